@@ -1,13 +1,4 @@
 #include "app/MainWindow.h"
 
-#include "platform/messagebox.h"
-
 SMainWindow gMainWindow;
 bool gModalActive = true;
-
-void ShowMessageBox(const char* text) {
-  const bool before = gModalActive;
-  gModalActive = true;
-  plat::ShowBox(gMainWindow.mHwnd, text ? text : "", "Velmora Minoka-Terrax", plat::MB_OK | plat::MB_SYSTEMMODAL);
-  gModalActive = before;
-}
