@@ -157,6 +157,8 @@ struct LayoutCase {
   float x, y;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.what; }
+
 class Layout : public Ui, public ::testing::WithParamInterface<LayoutCase> {};
 
 TEST_P(Layout, PlacesElement) {
@@ -541,6 +543,18 @@ TEST_F(Ui, CommandsWithoutDrawing) {
   EXPECT_EQ(in.mObject, &in);
 }
 
+TEST_F(Ui, LongTextsAndManyTooltips) {
+  const std::string longName(70000, 'N');
+  const std::string longText(200000, 'x');
+  Read(L({"NAME", "ROOT", "Root"}) + L({"CHILD", longName.c_str(), "0", "0", "LEFT_TOP"}) +
+       L({"TOOLTIPP", "Tip"}) + L({"TOOLTIPP", "Tip"}) + Box(longName.c_str(), "10", "10") +
+       L({"TOOLTIPP", "Tip"}) + L({"NAME", "STRING", "Tip"}) +
+       L({"TEXT", "FR", longText.c_str()}));
+  EXPECT_NE(Find(longName), nullptr);
+  Move(1, 1);
+  EXPECT_EQ(Hovered(), longName);
+}
+
 TEST_F(Ui, TwoPlacementsOfOneResource) {
   Read(L({"NAME", "ROOT", "Root"}) + L({"CHILD", "K", "0", "0", "LEFT_TOP"}) +
        L({"CHILD", "A", "50", "60", "LEFT_TOP"}) + L({"NAME", "KNOT", "K"}) +
@@ -607,6 +621,8 @@ struct ErrorCase {
   std::string description;
   std::string report;
 };
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.what; }
 
 class Errors : public Ui, public ::testing::WithParamInterface<ErrorCase> {};
 
