@@ -10,7 +10,7 @@ typedef void CURL;
 
 namespace webbrill {
 
-// Authentication schemes as bits, in the numbering the callers' configuration uses.
+// Authentication schemes as bits, numbered as WinHTTP numbers them; the choice follows their order.
 enum AuthScheme : unsigned {
   kAuthBasic = 0x1,
   kAuthNtlm = 0x2,
