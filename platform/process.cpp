@@ -1,5 +1,6 @@
 #include "platform/process.h"
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <unistd.h>
@@ -15,6 +16,8 @@ std::vector<FlushHook>& Hooks() {
   static std::vector<FlushHook> hooks;
   return hooks;
 }
+// Kernel thread id of the thread that is ending the process, 0 before.
+std::atomic<pid_t> gEnding{0};
 }  // namespace
 
 void AddFlushHook(FlushHook hook) {
@@ -23,6 +26,14 @@ void AddFlushHook(FlushHook hook) {
 }
 
 void ExitProcess(int code) {
+  pid_t self = gettid();
+  pid_t expected = 0;
+  if (!gEnding.compare_exchange_strong(expected, self)) {
+    // A hook that ends the process itself ends it at once; any other thread waits for the first
+    // caller, which ends the process after its flush.
+    if (expected == self) _exit(code);
+    for (;;) pause();
+  }
   std::vector<FlushHook> hooks;
   {
     std::lock_guard<std::mutex> lock(HookMutex());

@@ -1,6 +1,9 @@
-// Read-only registry stores: a machine-wide text store (root-owned, not writable by others, else
-// ignored) and a per-user one. Key and value names compare without case. TERRAX_REGISTRY_FILE points
-// tests at a store of their own.
+// Read-only registry stores: the machine-wide text store /etc/terrax/registry.txt (owned by root, not
+// writable by group or others, else ignored) and the user's $XDG_CONFIG_HOME/terrax/registry.txt
+// (owned by the user or root, not writable by group or others). HKEY_LOCAL_MACHINE keys are read from
+// both, a value of the machine-wide store first; HKEY_CURRENT_USER keys from the user's store only.
+// Key and value names compare without case. TERRAX_REGISTRY_FILE names one store that replaces both
+// (tests; it may belong to the user). The text format: platform/registry_text.h.
 #pragma once
 #include <cstdint>
 #include <string>
