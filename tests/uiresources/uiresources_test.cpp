@@ -448,6 +448,34 @@ TEST_F(Ui, TooltipsAppearAfterTheDelay) {
   EXPECT_EQ(ticks, (std::vector<int>{1, 0, 0, 1, 0, 0}));
 }
 
+TEST_F(Ui, TooltipsNeverAppearByTickWithoutDelay) {
+  Read(L({"TOOLTIPPTIME", "0"}) + L({"NAME", "ROOT", "Root"}) +
+       L({"CHILD", "A", "0", "0", "LEFT_TOP"}) + Box("A", "10", "10") + L({"TOOLTIPP", "Tip"}) +
+       L({"NAME", "STRING", "Tip"}));
+  Move(5, 5);
+  std::vector<int> ticks;
+  for (int i = 0; i < 4; ++i) ticks.push_back(Cmd(EZ3DcomTooltipTick));
+  EXPECT_EQ(ticks, (std::vector<int>{1, 0, 0, 0}));
+}
+
+TEST_F(Ui, ButtonClickTakesTheFocusAndLinesHaveSize) {
+  Read(RadioPanel(L({"CHILD", "F", "300", "300", "LEFT_TOP"}) +
+                  L({"LINE", "FF0000FF", "0", "0", "10", "0"}) +
+                  L({"CHILD", "K", "0", "0", "RIGHT_OBJECT"})) +
+       L({"NAME", "KNOT", "K"}) + L({"NAME", "TEXTFIELD", "F"}) + L({"REF", "Img"}) +
+       L({"NAME", "IMAGE", "Img"}) + L({"IRECT", "0", "0", "0", "50", "10"}));
+  EXPECT_FLOAT_EQ(Pos("K").first, 10);  // after the line from 0.5 to 10.5 at x 0
+  ClickAt(301, 301);
+  EXPECT_EQ(Cmd(EZ3DcomHasFocus), 1);
+  ClickAt(16, 26);
+  EXPECT_EQ(Cmd(EZ3DcomHasFocus), 0);
+  SZ3DcomData r;
+  r.mObject = Find("K");  // knots never claim a hit
+  r.mX = 1;
+  r.mY = 1;
+  EXPECT_EQ(Cmd(EZ3DcomHitTest, &r), 0);
+}
+
 TEST_F(Ui, CommandsWithoutDrawing) {
   Read(RadioPanel(L({"CHILD", "Str", "0", "0", "LEFT_TOP"}) +
                   L({"CHILD", "Sl", "100", "0", "LEFT_TOP"}) +
