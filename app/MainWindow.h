@@ -19,5 +19,5 @@ extern SMainWindow gMainWindow;
 extern bool gModalActive;
 
 // The program's message box: owned by the main window, captioned "Velmora Minoka-Terrax", an OK
-// button, system-modal; gModalActive is raised while it is open and gets its earlier value back.
+// button, system-modal and brought to the foreground; gModalActive is raised while it is open and gets its earlier value back.
 void ShowMessageBox(const char* text);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/Debug.h"
+#include "base/Parser.h"
 #include "graphics/OffscreenContext.h"
 
 COpenGL::COpenGL()
@@ -232,36 +233,15 @@ bool COpenGL::ReleaseContext() {
 
 void COpenGL::SplitExtensions(const char* text) {
   FreeExtensions();
-  if (!text || !*text) return;
-  // One buffer holding all words, and the array of pointers into it with a null after the last.
-  const size_t length = std::strlen(text);
-  char* buffer = new char[length + 1];
-  std::memcpy(buffer, text, length + 1);
-  int count = 1;
-  for (size_t i = 0; i < length; ++i)
-    if (buffer[i] == ' ') ++count;
-  mExtensions = new char*[count + 2];
-  mExtensions[0] = buffer;  // owner of the words, freed with the array
-  char** words = mExtensions + 1;
-  int n = 0;
-  words[n++] = buffer;
-  for (size_t i = 0; i < length; ++i) {
-    if (buffer[i] == ' ') {
-      buffer[i] = 0;
-      words[n++] = buffer + i + 1;
-    }
-  }
-  words[n] = nullptr;
-  mExtensions = words;
-  mExtensionCount = n;
+  if (!text) return;
+  CParserExt parser;
+  int32_t count = 0;
+  mExtensions = parser.SplitLine(text, ' ', &count);
+  mExtensionCount = mExtensions ? count : 0;
 }
 
 void COpenGL::FreeExtensions() {
-  if (mExtensions) {
-    char** block = mExtensions - 1;
-    delete[] block[0];
-    delete[] block;
-  }
+  CParser::FreeSplit(mExtensions);
   mExtensions = nullptr;
   mExtensionCount = 0;
 }

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/text.h"
+
 namespace plat {
 
 struct GLWindow {
@@ -32,7 +34,7 @@ GLWindow* CreateGLWindow(const std::string& title, int x, int y, int width, int 
   if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
   SetGLWindowFormat();
   Uint32 flags = SDL_WINDOW_OPENGL | (visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN);
-  SDL_Window* sdl = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
+  SDL_Window* sdl = SDL_CreateWindow(Cp1252ToUtf8(title).c_str(), x, y, width, height, flags);
   if (!sdl) return nullptr;
   return new GLWindow{sdl};
 }

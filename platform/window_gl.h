@@ -22,7 +22,7 @@ using GLContextHandle = void*;
 void SetGLWindowFormat();
 
 // Creates a visible (or hidden) window of the given client size with OpenGL; null when the video
-// system or the window cannot be created. The title is UTF-8.
+// system or the window cannot be created. The title is Windows-1252.
 GLWindow* CreateGLWindow(const std::string& title, int x, int y, int width, int height, bool visible);
 void DestroyGLWindow(GLWindow* window);
 
