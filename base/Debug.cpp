@@ -49,7 +49,7 @@ bool CDebug::Open() {
   if (!b.mOpen) {
     if (!b.mFileName) return false;  // no file named yet
     b.mStream.clear();
-    b.mStream.open(plat::ResolvePath(b.mFileName), std::ios::out | std::ios::app | std::ios::binary);
+    b.mStream.open(plat::ResolvePath(b.mFileName, plat::PathKind::File), std::ios::out | std::ios::app | std::ios::binary);
     b.mOpen = b.mStream.is_open() && b.mStream.good();
     if (!b.mOpen) std::printf("*** Error in CDebug::Open\n");
   }

@@ -12,18 +12,10 @@
 
 namespace {
 
-// Opens a regular file; null for a folder, a device or a missing file.
+// Opens a regular file of a program path; null for a folder, a device or a missing file.
 FILE* OpenRegular(const char* name, const char* mode) {
   if (!name) return nullptr;
-  std::string path = plat::ResolvePath(name);
-  FILE* f = std::fopen(path.c_str(), mode);
-  if (!f) return nullptr;
-  struct stat st;
-  if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-    std::fclose(f);
-    return nullptr;
-  }
-  return f;
+  return plat::FOpen(name, mode);
 }
 
 bool IsBinary(std::ios_base::openmode mode) { return (mode & std::ios_base::binary) != 0; }
@@ -54,7 +46,7 @@ bool CFileIO::OpenFileRead(const char* name) { return OpenReadMode(name, std::io
 bool CFileIO::OpenWriteMode(const char* name, std::ios_base::openmode mode) {
   Close();
   if (!name) return false;
-  mStream = std::fopen(plat::ResolvePath(name).c_str(), IsBinary(mode) ? "wb" : "w");
+  mStream = OpenRegular(name, IsBinary(mode) ? "wb" : "w");
   mWriteOpen = mStream != nullptr;
   return mWriteOpen;
 }
@@ -80,7 +72,7 @@ bool CFileIO::OpenAppend(const char* name) {
   if (Exists(name)) {
     mStream = OpenRegular(name, "a+b");
   } else {
-    mStream = std::fopen(plat::ResolvePath(name).c_str(), "wb");
+    mStream = OpenRegular(name, "wb");
   }
   mWriteOpen = mStream != nullptr;
   return mWriteOpen;
@@ -211,13 +203,13 @@ void CFileIO::CopyFile(const char* source, const char* target) {
 
 bool CFileIO::CreateDir(const char* path) {
   if (!path) return false;
-  return mkdir(plat::ResolvePath(path).c_str(), 0777) == 0;
+  return mkdir(plat::ResolvePath(path, plat::PathKind::Folder).c_str(), 0777) == 0;
 }
 
 bool CFileIO::IsDirectory(const char* path) {
   if (!path) return false;
   struct stat st;
-  return stat(plat::ResolvePath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return stat(plat::ResolvePath(path, plat::PathKind::Folder).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 char* CFileIO::StrDup(const char* text) {

@@ -64,6 +64,7 @@ class CFileIO {
   // The whole file in a new buffer of size + 1 bytes with a terminating zero; null when the file
   // cannot be opened (or is larger than 2 GiB). outSize (may be null) receives the size.
   static char* ReadWholeFile(const char* name, int32_t* outSize);
+  static char* ReadWholeFile(const char* name, int32_t& size) { return ReadWholeFile(name, &size); }
   static bool WriteFile(const char* name, const void* buffer, size_t n);
   static bool AppendToFile(const char* name, const void* buffer, size_t n);
   static void CopyFile(const char* source, const char* target);

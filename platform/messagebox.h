@@ -1,7 +1,9 @@
 // Message boxes. The program shows them through ShowBox; tests install a recorder that answers with
-// scripted buttons, and TERRAX_MESSAGEBOX=stderr makes every box print to stderr instead (CI).
+// scripted buttons, and TERRAX_MESSAGEBOX=stderr makes every box print to stderr instead (CI). Without
+// a handler and without a window backend, boxes print to stderr as well.
 #pragma once
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@ enum : unsigned {
   MB_ICONWARNING = 0x30,
   MB_ICONINFORMATION = 0x40,
   MB_SYSTEMMODAL = 0x1000,
+  MB_SETFOREGROUND = 0x10000,
 };
 enum : int { IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7 };
 
@@ -34,16 +37,31 @@ int ShowBox(void* owner, const std::string& text, const std::string& caption, un
 // Replaces the handler (null restores the default); returns the previous one.
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 
+// The window backend's box (it runs the nested loop), used by the default handling unless
+// TERRAX_MESSAGEBOX=stderr; null removes it. Returns the previous one.
+MessageBoxHandler SetMessageBoxBackend(MessageBoxHandler backend);
+
+// The button a box answers with when nobody presses one: IDYES for a yes/no box, else IDOK.
+int DefaultBoxAnswer(unsigned flags);
+
+// The stderr form of a box: one line "[caption] text" in UTF-8; returns DefaultBoxAnswer.
+int PrintBoxToStderr(const MessageBoxRequest& request);
+
 // A handler for tests: records every box and answers with the scripted buttons in order, then with
-// the default answer (IDOK, or IDYES for a yes/no box). Installs itself while it lives.
+// the default answer (IDOK, or IDYES for a yes/no box); it never blocks. Installs itself while it
+// lives. Boxes may come from any thread; read Boxes() when they have been shown.
 class MessageBoxRecorder {
  public:
   MessageBoxRecorder();
   ~MessageBoxRecorder();
+  // Replaces the script; the next box gets its first answer.
   void Script(std::vector<int> answers);
   const std::vector<MessageBoxRequest>& Boxes() const { return mBoxes; }
 
  private:
+  int Answer(const MessageBoxRequest& request);
+
+  std::mutex mMutex;
   std::vector<MessageBoxRequest> mBoxes;
   std::vector<int> mAnswers;
   size_t mNext = 0;

@@ -1,10 +1,12 @@
-// Transport of the named pipe "\\.\pipe\<name>": a Unix stream socket in a per-user folder of mode
-// 0700. Only peers of the same user are accepted.
+// Transport of the named pipe "\\.\pipe\<name>": a Unix stream socket named <name> in the user's
+// private runtime folder (RuntimeDir(), mode 0700). Only peers of the same user are accepted, on both
+// ends (SO_PEERCRED).
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -16,6 +18,9 @@ constexpr uint32_t kPipeReadTimeoutMs = 5000;
 // "\\\\.\\pipe\\terraxpipe" -> "terraxpipe"; a bare name is returned as it is. Empty for a name that
 // cannot stand as a file name (a slash, "..", empty).
 std::string PipeNameFromPath(const std::string& fullPath);
+// The socket file of a pipe (a full path or a bare name); empty when the name is not valid or no
+// private runtime folder can be had.
+std::string PipeSocketPath(const std::string& name);
 
 class PipeConnection {
  public:
@@ -27,15 +32,30 @@ class PipeConnection {
 
 class PipeServer {
  public:
+  // Closes the server end and removes its socket file.
   virtual ~PipeServer() = default;
-  // Waits for the next client of the same user; null when waiting failed (the caller may wait again).
+  // Waits for the next client of the same user (clients of other users are closed at once); null
+  // when waiting failed (the caller may wait again).
   virtual std::unique_ptr<PipeConnection> Accept() = 0;
 };
 
-// Creates the server end; a stale socket file of a dead server is replaced. Null when another live
-// server holds the name or the folder cannot be made.
+// Creates the server end (a full path or a bare name); a stale socket file of a dead server is
+// replaced. Null when another live server holds the name or the folder cannot be made.
 std::unique_ptr<PipeServer> PipeCreateServer(const std::string& name);
-// Connects to a server; null when none listens.
+// Connects to a server (a full path or a bare name); null when none listens, when it is busy with a
+// full queue, or when it belongs to another user.
 std::unique_ptr<PipeConnection> PipeConnect(const std::string& name);
+
+// One pipe message: the 8-byte little-endian header {int32 type, int32 size}, then size bytes.
+struct PipeMessage {
+  int32_t type = 0;
+  std::vector<unsigned char> payload;
+};
+// Reads one message within timeoutMs. False for a short message, a time-out, or a size below 0 or
+// above kPipeMaxPayload (then nothing is allocated and the payload is not read).
+bool PipeReadMessage(PipeConnection& connection, PipeMessage* message,
+                     uint32_t timeoutMs = kPipeReadTimeoutMs);
+// Writes the header with type and size, then the payload when it is not null.
+bool PipeWriteMessage(PipeConnection& connection, int32_t type, const void* payload, int32_t size);
 
 }  // namespace plat

@@ -1,0 +1,145 @@
+#include "base/WindowsPipe.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "base/Debug.h"
+
+namespace {
+
+uint32_t LoadLE32(const unsigned char* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
+}
+
+void StoreLE32(unsigned char* p, uint32_t v) {
+  p[0] = static_cast<unsigned char>(v);
+  p[1] = static_cast<unsigned char>(v >> 8);
+  p[2] = static_cast<unsigned char>(v >> 16);
+  p[3] = static_cast<unsigned char>(v >> 24);
+}
+
+void Console(const char* text) {
+  std::fputs(text, stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+void SPipeMessageHeader::Encode(unsigned char out[8]) const {
+  StoreLE32(out, static_cast<uint32_t>(mType));
+  StoreLE32(out + 4, static_cast<uint32_t>(mSize));
+}
+
+SPipeMessageHeader SPipeMessageHeader::Decode(const unsigned char in[8]) {
+  return {static_cast<int32_t>(LoadLE32(in)), static_cast<int32_t>(LoadLE32(in + 4))};
+}
+
+CWindowsPipe::CWindowsPipe() = default;
+
+CWindowsPipe::~CWindowsPipe() {
+  // The server thread waits for clients: a quit message of our own ends it.
+  while (IsRunning() && mPipe) {
+    if (!SendDataToPipe(EPIPE_QUIT, mFullPath.c_str(), nullptr, 0)) plat::SleepMs(20);
+    else break;
+  }
+  JoinThread();
+  delete[] mPayload;
+  mPayload = nullptr;
+}
+
+void CWindowsPipe::OnMessage() {}
+
+char* CWindowsPipe::TakePayload() {
+  char* p = mPayload;
+  mPayload = nullptr;
+  return p;
+}
+
+bool CWindowsPipe::Create(const char* name) {
+  mFullPath = std::string("\\\\.\\pipe\\") + (name ? name : "");
+  mPipe = plat::PipeCreateServer(mFullPath);
+  if (!mPipe) {
+    gDebug << "***** CWindowsPipe::Create failed: " << mFullPath.c_str() << DEBUG_ENDL;
+    return false;
+  }
+  Start();
+  SignalStart();
+  return true;
+}
+
+void CWindowsPipe::Run() {
+  if (!mPipe) {
+    EndThread();
+    return;
+  }
+  Console("Pipe waiting for connection..\n");
+  std::unique_ptr<plat::PipeConnection> client = mPipe->Accept();
+  if (!client) {  // waiting failed: wait again, without spinning
+    plat::SleepMs(100);
+    SignalStart();
+    return;
+  }
+  Console("Pipe connected, waiting..\n");
+  const uint64_t start = plat::TickCount();
+  auto left = [start]() -> uint32_t {
+    uint64_t spent = plat::TickCount() - start;
+    return spent >= plat::kPipeReadTimeoutMs ? 0 : static_cast<uint32_t>(plat::kPipeReadTimeoutMs - spent);
+  };
+  unsigned char raw[8];
+  if (!client->ReadExact(raw, sizeof raw, left())) {
+    Console("***** CWindowsPipe::Run: incomplete message header\n");
+    SignalStart();
+    return;
+  }
+  SPipeMessageHeader header = SPipeMessageHeader::Decode(raw);
+  std::printf("Pipe Message received:%d Size=%d\n", static_cast<int>(header.mType), static_cast<int>(header.mSize));
+  std::fflush(stdout);
+  if (header.mSize < 0 || header.mSize > plat::kPipeMaxPayload) {
+    Console("***** CWindowsPipe::Run: message size refused\n");
+    SignalStart();
+    return;
+  }
+  char* payload = nullptr;
+  if (header.mSize > 0) {
+    payload = new char[static_cast<size_t>(header.mSize) + 1];
+    if (!client->ReadExact(payload, static_cast<size_t>(header.mSize), left())) {
+      delete[] payload;
+      Console("***** CWindowsPipe::Run: incomplete message\n");
+      SignalStart();
+      return;
+    }
+    payload[header.mSize] = 0;  // a text is always terminated
+  }
+  mType = header.mType;
+  mSize = header.mSize;
+  if (mSize > 0) {
+    delete[] mPayload;  // a buffer the last message left with us
+    mPayload = payload;
+    OnMessage();
+  }
+  client.reset();  // disconnect
+  if (mType == EPIPE_QUIT) {
+    Console("QUIT MESSAGE RECEIVED\n");
+    EndThread();
+    return;
+  }
+  SignalStart();
+}
+
+bool CWindowsPipe::SendDataToPipe(int32_t type, const char* fullPath, const void* payload, int32_t size) {
+  std::unique_ptr<plat::PipeConnection> pipe = plat::PipeConnect(fullPath ? fullPath : "");
+  if (!pipe) {
+    Console("***** CWindowsPipe::SendDataToPipe: CreateFile failed\n");
+    return false;
+  }
+  unsigned char raw[8];
+  SPipeMessageHeader{type, size}.Encode(raw);
+  if (!pipe->WriteAll(raw, sizeof raw)) return false;
+  if (payload && size > 0 && !pipe->WriteAll(payload, static_cast<size_t>(size))) return false;
+  return true;
+}
+
+bool SendPipeText(const char* fullPath, const char* text, int32_t size) {
+  return CWindowsPipe::SendDataToPipe(EPIPE_TEXT, fullPath, text, size);
+}

@@ -1,0 +1,489 @@
+// The resource tree: the base resource, placements and references, and every resource kind.
+#pragma once
+
+#include "uiresources/Z3DCore.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace z3d {
+
+// A named reference to another resource, bound after reading.
+class CZ3DResRef {
+ public:
+  explicit CZ3DResRef(std::string name) : mName(std::move(name)) {}
+  virtual ~CZ3DResRef() = default;
+  std::string mName;
+  CZ3DResource* mResource = nullptr;
+};
+
+// A placement of a resource inside another one.
+class CZ3DResChild : public CZ3DResRef {
+ public:
+  explicit CZ3DResChild(std::string name) : CZ3DResRef(std::move(name)) {}
+  uint32_t mFlags = EZ3DActive | EZ3DEnabled;
+  SZ3DDrawContext mContext{0, 0, 0, 0, 0, 0};
+  SZ3DDrawContext mOrigin{0, 0, 1, 1, 0, 0};
+  int32_t mAlign = 0;
+  int32_t mStretch = 0;
+
+  bool Shown() const { return (mFlags & EZ3DActive) && (mFlags & EZ3DEnabled); }
+
+  // Layout of this placement against the context of the resource that holds it.
+  void CalcAlignPosition(const SZ3DDrawContext& parent);
+  // Offset and scale applied to a parent context.
+  void PlaceIn(const SZ3DDrawContext& parent, SZ3DDrawContext& target) const;
+  // Bottom of everything this placement shows, measured from its top.
+  float SubtreeBottom() const;
+  // Lays out and draws this placement (normal drawing).
+  void DrawPlaced(const SZ3DDrawContext& parent);
+  void SetOffset(float& px, float& py, int32_t bits);
+  void MoveOffset(float& px, float& py, int32_t bits);
+};
+
+// Thrown by a hoverable resource whose hit test contains the point.
+struct CInsideObject {
+  CZ3DResource* mResource;
+};
+
+// Radio group part of knots and buttons.
+class CZ3DGroup {
+ public:
+  int32_t mGroup = -1;
+  CZ3DResource* mGroupParent = nullptr;
+  uint32_t mButtonFlags = 0;
+};
+
+class CZ3DResourceButton;
+
+class CZ3DResource {
+ public:
+  explicit CZ3DResource(int32_t type) : mType(type) {}
+  virtual ~CZ3DResource();
+  CZ3DResource(const CZ3DResource&) = delete;
+  CZ3DResource& operator=(const CZ3DResource&) = delete;
+
+  virtual void AddResRef(CZ3DResource* res) {}
+  virtual void Draw(const SZ3DDrawContext& ctx);
+  virtual void Dump();
+  virtual void Adjust(const SZ3DDrawContext& ctx);
+  virtual void SetState(int32_t state) {}
+  virtual bool HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py);
+  virtual int32_t UnscaledWidth();
+  virtual int32_t UnscaledHeight();
+  virtual bool HasImage() { return true; }
+  virtual void SetAlpha(float alpha) {}
+  virtual bool IsFader() const { return false; }
+  virtual CZ3DGroup* Group() { return nullptr; }
+  virtual CZ3DResourceButton* AsButton() { return nullptr; }
+
+  bool IsButtonFamily() const {
+    return mType == EZ3DButton || mType == EZ3DOButton || mType == EZ3DSlider;
+  }
+
+  // Walks over the tree.
+  void DrawFrontdraw(const SZ3DDrawContext& ctx);
+  void DrawBackdraw(const SZ3DDrawContext& ctx);
+  // The hit walk over the contexts that LayoutShown gave the placements it visits.
+  bool HitWalk(const SZ3DDrawContext& ctx, int32_t px, int32_t py, bool testSelf, bool forward);
+  // Lays out, first to last and depth first, the placements that the hit walk visits, so that a
+  // row or column is hit where it is drawn.
+  void LayoutShown(const SZ3DDrawContext& ctx);
+  CZ3DResChild* FindChild(const std::string& name);
+  CZ3DResChild* FindByType(int32_t type);
+  void ActivateChildren(bool on);
+  void ResetChildren();
+  void SwitchKnotGroup(CZ3DResource* knot);
+  void ReleaseRadioGroup(CZ3DResource* button, bool includeSelf);
+  void SetSubtreeAlpha(float alpha);
+  void SetParents(CZ3DResource* parent);
+  void ShowTooltips(bool on);
+  void MarkReverse(CZ3DResChild& through);
+  // The inclusive integer rectangle test of the base, which claims nothing.
+  bool BaseRectTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py);
+
+  std::string mName;
+  int32_t mType;
+  std::vector<std::unique_ptr<CZ3DResChild>> mChildList;
+  std::vector<std::unique_ptr<CZ3DResRef>> mRefList;
+  CZ3DResource* mParent = nullptr;
+};
+
+float ScaledWidth(CZ3DResource* res, const SZ3DDrawContext* ctx);
+float ScaledHeight(CZ3DResource* res, const SZ3DDrawContext* ctx);
+float FlipY(float y);
+void SetWhiteColor();
+
+class CZ3DResourceRoot : public CZ3DResource {
+ public:
+  CZ3DResourceRoot() : CZ3DResource(EZ3DRoot) {}
+  int32_t UnscaledWidth() override { return mRect[2] - mRect[0]; }
+  int32_t UnscaledHeight() override { return mRect[3] - mRect[1]; }
+  int32_t mRect[4] = {0, 0, 0, 0};
+  SZ3DDrawContext mContext{0, 0, 1, 1, 0, 0};
+};
+
+class CZ3DResourceKnot : public CZ3DResource, public CZ3DGroup {
+ public:
+  CZ3DResourceKnot() : CZ3DResource(EZ3DKnot) { mButtonFlags = EZ3DBtAutoGroupParent; }
+  int32_t UnscaledWidth() override;
+  int32_t UnscaledHeight() override;
+  CZ3DGroup* Group() override { return this; }
+};
+
+// A rectangle of four integers in picture pixels.
+struct SIntRect {
+  int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  int32_t Width() const { return x1 - x0; }
+  int32_t Height() const { return y1 - y0; }
+};
+
+// Texture record of a tableau or font.
+class CGL_Texture {
+ public:
+  uint32_t mTexName = 0;
+  int32_t mTexWidth = 0;
+  int32_t mTexHeight = 0;
+  int32_t mTexBits = 0;
+};
+
+class CZ3DResourceTableau : public CZ3DResource, public CGL_Texture {
+ public:
+  CZ3DResourceTableau() : CZ3DResource(EZ3DTabl) {}
+  // Makes the texture from the picture files; true when a texture was made.
+  bool Load();
+  void Unload();
+  std::string mPath;
+  std::string mAlphaPath;
+  bool mHasAlpha = false;
+  bool mLoaded = false;
+};
+
+class CZ3DResourceImage : public CZ3DResource {
+ public:
+  CZ3DResourceImage() : CZ3DResource(EZ3DImage) {}
+  void AddResRef(CZ3DResource* res) override;
+  void Adjust(const SZ3DDrawContext& ctx) override;
+  bool HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) override;
+  int32_t UnscaledWidth() override { return mRect[0].Width(); }
+  int32_t UnscaledHeight() override { return mRect[0].Height(); }
+  void SetAlpha(float alpha) override { mColor[3] = alpha; }
+  bool IsFader() const override { return true; }
+
+  void UpdateTexCoords();
+  void SetAngle(float degrees);
+  bool HitRect(int32_t i, const SZ3DDrawContext& ctx, int32_t px, int32_t py);
+  bool HitRectAt(int32_t i, const SZ3DDrawContext& ctx, int32_t px, int32_t py, int32_t& rx,
+                 int32_t& ry);
+  int32_t RectWidth(int32_t i) const { return (i >= 0 && i < 3) ? mRect[i].Width() : 0; }
+  int32_t RectHeight(int32_t i) const { return (i >= 0 && i < 3) ? mRect[i].Height() : 0; }
+
+  CZ3DResourceTableau* mTableau = nullptr;
+  SIntRect mRect[3];
+  float mTexCoord[3][4] = {};
+  float mLastRect[4] = {0, 0, 0, 0};
+  float mSin = 0, mCos = 0, mAngle = 0;
+  float mColor[4] = {1, 1, 1, 1};
+};
+
+// Base of the image-backed widgets.
+class CZ3DResourceImgRef : public CZ3DResource {
+ public:
+  explicit CZ3DResourceImgRef(int32_t type) : CZ3DResource(type) {}
+  int32_t UnscaledWidth() override { return mImage ? mImage->RectWidth(mImageIndex) : -1; }
+  int32_t UnscaledHeight() override { return mImage ? mImage->RectHeight(mImageIndex) : -1; }
+  bool HasImage() override { return mImage != nullptr; }
+  void SetAlpha(float alpha) override {
+    if (mImage) mImage->SetAlpha(alpha);
+  }
+  bool IsFader() const override { return true; }
+  CZ3DResourceImage* mImage = nullptr;
+  int32_t mImageIndex = 0;
+};
+
+class CZ3DResourceBox : public CZ3DResource {
+ public:
+  CZ3DResourceBox() : CZ3DResource(EZ3DBox) {}
+  explicit CZ3DResourceBox(int32_t type) : CZ3DResource(type) {}
+  bool HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) override;
+  int32_t UnscaledWidth() override { return TruncInt(mRect[2] - mRect[0]); }
+  int32_t UnscaledHeight() override { return TruncInt(mRect[3] - mRect[1]); }
+  void SetAlpha(float alpha) override;
+  bool IsFader() const override { return true; }
+  float mRect[4] = {0, 0, 0, 0};
+  float* mFill[3] = {nullptr, nullptr, nullptr};
+  float* mFrame[3] = {nullptr, nullptr, nullptr};
+  int32_t mMask = 15;
+};
+
+class CZ3DResourceFont;
+
+class CZ3DResourceString : public CZ3DResource {
+ public:
+  CZ3DResourceString() : CZ3DResource(EZ3DString) {}
+  void AddResRef(CZ3DResource* res) override;
+  void SetState(int32_t state) override {
+    if (state == 0) mColor = mNormalColor;
+  }
+  int32_t UnscaledWidth() override;
+  int32_t UnscaledHeight() override;
+  void SetAlpha(float alpha) override {
+    if (mColor) mColor[3] = alpha;
+  }
+  bool IsFader() const override { return true; }
+  // The text of the host's language slot, or slot 0 when that one is empty.
+  const std::string& CurrentText() const;
+
+  std::string mTexts[8];
+  CZ3DResourceFont* mFont = nullptr;
+  float mWhite[4] = {1, 1, 1, 1};
+  float* mColor = nullptr;
+  float* mNormalColor = mWhite;
+};
+
+// Glyph metrics and texture of a font.
+class CGL_FontTableau : public CGL_Texture {
+ public:
+  int32_t FontHeight() const { return mGlyphRect[32].Height(); }
+  int32_t TextWidth(const std::string& text) const;
+  int32_t mWindowHeight = 0;
+  SIntRect mGlyphRect[256];
+  float mGlyphTexCoord[256][4] = {};
+};
+
+class CZ3DResourceFont : public CZ3DResource, public CGL_FontTableau {
+ public:
+  CZ3DResourceFont() : CZ3DResource(EZ3DFont) {}
+  void Adjust(const SZ3DDrawContext& ctx) override { mWindowHeight = TruncInt(ctx.height); }
+  int32_t UnscaledHeight() override { return FontHeight(); }
+  // Loads the font files from the folder; the glyph pictures and metrics.
+  void Load(const std::string& folder, const std::string& name, int32_t windowHeight);
+  std::string mFolder;
+  std::string mFontName;
+};
+
+class CZ3DResourceFrame : public CZ3DResource {
+ public:
+  CZ3DResourceFrame() : CZ3DResource(EZ3DFrame) {}
+  explicit CZ3DResourceFrame(int32_t type) : CZ3DResource(type) {}
+  int32_t UnscaledWidth() override { return TruncInt(mRect[2] - mRect[0]); }
+  int32_t UnscaledHeight() override { return TruncInt(mRect[3] - mRect[1]); }
+  float mRect[4] = {0, 0, 0, 0};
+};
+
+class CZ3DResourceClipframe : public CZ3DResourceFrame {
+ public:
+  CZ3DResourceClipframe() : CZ3DResourceFrame(EZ3DClipframe) {}
+  void Draw(const SZ3DDrawContext& ctx) override;
+};
+
+class CZ3DResourceLine : public CZ3DResource {
+ public:
+  CZ3DResourceLine() : CZ3DResource(EZ3DLine) {}
+  int32_t UnscaledWidth() override;
+  int32_t UnscaledHeight() override;
+  float mStart[2] = {0, 0};
+  float mEnd[2] = {0, 0};
+  float mLineColor[4] = {1, 1, 1, 1};
+};
+
+class CZ3DResourceDialog : public CZ3DResourceImgRef {
+ public:
+  CZ3DResourceDialog() : CZ3DResourceImgRef(EZ3DDialog) {}
+  void AddResRef(CZ3DResource* res) override;
+  bool HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) override;
+  int32_t UnscaledWidth() override;
+  int32_t UnscaledHeight() override;
+  CZ3DResourceBox* mBox = nullptr;
+};
+
+class CZ3DResourceTooltipp : public CZ3DResourceBox {
+ public:
+  CZ3DResourceTooltipp();
+  void AddResRef(CZ3DResource* res) override;
+  int32_t UnscaledWidth() override { return mTooltipText ? mTooltipText->UnscaledWidth() : 0; }
+  int32_t UnscaledHeight() override { return mTooltipText ? mTooltipText->UnscaledHeight() : 0; }
+  CZ3DResourceString* mTooltipText = nullptr;
+};
+
+class CZ3DResourceTextfield : public CZ3DResourceImgRef {
+ public:
+  CZ3DResourceTextfield() : CZ3DResourceImgRef(EZ3DTextfield) {}
+  void AddResRef(CZ3DResource* res) override;
+  bool HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) override;
+  void SetText(const std::string& text);
+  void SetFocus();
+  void KeyInput(uint8_t code);
+  void CursorFromClick(int32_t rx, int32_t ry);
+
+  float mColorBlack[4] = {0, 0, 0, 1};
+  float* mTextColor = mColorBlack;
+  bool mHasFocus = false;
+  int32_t mFull = 0;
+  std::string mText;
+  CZ3DResourceFont* mFont = nullptr;
+  float mTextX = 0, mTextY = 0;
+  int32_t mMaxLength = 255;
+  int32_t mBlinkPeriod = 50;
+  int32_t mBlinkCount = 0;
+  bool mCursorOn = false;
+  int32_t mCursor = 0;
+  float mCursorX = 0;
+  int32_t mClickCursor = 0;
+  float mClickCursorX = 0;
+};
+
+class CZ3DResourceOButton;
+
+class CZ3DResourceButton : public CZ3DGroup, public CZ3DResourceImgRef {
+ public:
+  CZ3DResourceButton() : CZ3DResourceButton(EZ3DButton) {}
+  explicit CZ3DResourceButton(int32_t type);
+  void SetState(int32_t state) override;
+  void AddResRef(CZ3DResource* res) override;
+  void Adjust(const SZ3DDrawContext& ctx) override;
+  int32_t UnscaledWidth() override;
+  int32_t UnscaledHeight() override;
+  bool HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) override;
+  void SetAlpha(float alpha) override;
+  CZ3DGroup* Group() override { return this; }
+  CZ3DResourceButton* AsButton() override { return this; }
+
+  void SetButtonState(int32_t state);
+  void ContentHoverEnd();
+  void Click();
+  void DisableRadioGroup();
+  bool ReleaseButton();
+  void ResetRadioGroup();
+  bool Pressed() const { return (mButtonFlags & EZ3DBtPressed) != 0; }
+  void Rollover() {
+    if ((mButtonFlags & EZ3DBtRollover) && mState != 2) mState = 1;
+  }
+  CZ3DResourceString* ContentString() const;
+
+  CZ3DResourceImage* mLeftImage = nullptr;
+  CZ3DResourceImage* mRightImage = nullptr;
+  CZ3DResourceBox* mBox = nullptr;
+  int32_t mState = 0;
+  CZ3DResourceOButton* mOptionParent = nullptr;
+  float* mSavedTextColor = nullptr;
+  CZ3DResChild* mContent = nullptr;
+};
+
+class CZ3DResourceSlider : public CZ3DResourceButton {
+ public:
+  CZ3DResourceSlider() : CZ3DResourceButton(EZ3DSlider) {}
+  void PlaceKnob(SZ3DDrawContext& ctx);
+  void RequestPos(float pixel) {
+    mRequestedPos = pixel;
+    mPosPending = true;
+  }
+  int32_t mOrientation = 0;
+  float mLength = 0;
+  float mValue = 0;
+  float mKnobPos = 0;
+  float mRequestedPos = 0;
+  bool mPosPending = false;
+};
+
+class CZ3DResourceOButton : public CZ3DResourceButton {
+ public:
+  CZ3DResourceOButton();
+  void SetState(int32_t state) override;
+  void AddResRef(CZ3DResource* res) override;
+  bool HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) override;
+  CZ3DResourceImage* mMarkerImage = nullptr;
+  CZ3DResChild mContentPlacement{"_OC_"};
+};
+
+// List box entries.
+class CListboxContent {
+ public:
+  virtual ~CListboxContent() = default;
+  virtual void Draw(CZ3DResourceFont* font, int32_t x, int32_t y, int32_t width) {}
+  virtual void SetSelected(int32_t mask, bool on) {
+    if (on)
+      mEntryFlags |= mask;
+    else
+      mEntryFlags &= ~mask;
+  }
+  virtual void SetAlpha(float alpha) {}
+  int32_t mEntryFlags = 0;
+};
+
+class CListboxContText : public CListboxContent {
+ public:
+  explicit CListboxContText(std::string text) : mEntryText(std::move(text)) {}
+  std::string mEntryText;
+};
+
+class CListboxContExt : public CListboxContText {
+ public:
+  CListboxContExt(std::string text, const CZ3DResourceButton& templ);
+  void SetSelected(int32_t mask, bool on) override;
+  CZ3DResourceButton mButton;
+};
+
+class CListboxContImage : public CListboxContent {
+ public:
+  void SetAlpha(float alpha) override { mAlpha = alpha; }
+  int32_t mTexture[4] = {0, 0, 0, 0};  // a copy of the host's texture record
+  float mTexCoords[4] = {0, 0, 0, 0};
+  std::string mTexts[8];
+  int32_t mTextX = 0, mTextY = 0;
+  float mAlpha = 1.0f;
+};
+
+class CZ3DResourceScrollList : public CZ3DResourceBox {
+ public:
+  CZ3DResourceScrollList() : CZ3DResourceBox(EZ3DListbox) {}
+  void AddResRef(CZ3DResource* res) override;
+  void Adjust(const SZ3DDrawContext& ctx) override;
+  bool HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) override;
+  void SetAlpha(float alpha) override;
+
+  int32_t LineHeight(size_t i) const;
+  int32_t Spare() const { return static_cast<int32_t>(mEntries.size()) - mVisibleLines; }
+  CZ3DResourceSlider* FindSlider();
+  void SetSliderValue(float v);
+  void AddString(const std::string& text);
+  void AddButton(const std::string& text);
+  void AddImage(const CZ3DDcomGraf& graf);
+  void ScrollLine(bool up);
+  bool SetFirstLine(int32_t n);
+  bool SetFirstFromSlider();
+  void ApplySelection();
+  void Press();
+  bool Release();
+  void ClearSelection();
+  bool ClampOffset();
+  void FineScroll(float delta);
+  bool Momentum();
+  void Clear();
+
+  int32_t mKind = 0;
+  int32_t mDragMode = 0;
+  std::vector<std::unique_ptr<CListboxContent>> mEntries;
+  CZ3DResourceFont* mFont = nullptr;
+  float* mListColor = nullptr;
+  float* mSelColor = nullptr;
+  float* mSepaColor = nullptr;
+  int32_t mFirstLine = 0;
+  int32_t mSelected = -1;
+  int32_t mVisibleLines = 0;
+  int32_t mLineHeight = 0;
+  int32_t mRightBorder = 0;
+  int32_t mSeparator = 0;
+  int32_t mTotalHeight = 0;
+  float mOffset = 0, mVelocity = 0;
+  bool mMoving = false;
+  int32_t mLeftMargin = 0, mTopMargin = 0;
+  CZ3DResourceButton* mButtonTemplate = nullptr;
+  std::vector<int32_t> mLineHeights;
+  int32_t mDragDistance = 0;
+  float mOwnSelColor[4] = {0, 1, 0, 1};
+  float mOwnListColor[4] = {1, 1, 1, 1};
+};
+
+}  // namespace z3d

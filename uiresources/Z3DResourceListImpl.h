@@ -1,0 +1,78 @@
+// The container and interpreter of one UI description.
+#pragma once
+
+#include "uiresources/Z3DDatabase.h"
+#include "uiresources/Z3DResource.h"
+#include "uiresources/Z3DWords.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace z3d {
+
+class CZ3DResourceList {
+ public:
+  CZ3DResourceList() = default;
+  ~CZ3DResourceList();
+
+  // Reads the description at the path (through its file, or from bytes already in memory).
+  bool Read(const std::string& path);
+  bool ReadFromBuffer(const std::string& path, const std::string& bytes);
+  bool Reload() { return Read(mFileName); }
+
+  void Adjust();
+  void Draw();
+  void DrawBackdraw();
+  bool HoverAt(int32_t px, int32_t py);
+  bool TooltipTick();
+  bool ClickHovered(std::string* nameOut, CZ3DResChild** placementOut);
+  void HideTooltip();
+
+  CZ3DResChild* FindChild(const std::string& name);
+  CZ3DResChild* FindChildIn(CZ3DResource* res, const std::string& name);
+  CZ3DResource* FindResource(const std::string& name);
+  CZ3DColor* FindColor(const std::string& name) { return mColorList.Find(name); }
+
+  void SetBasePath(const std::string& path);
+  int32_t LookupAlign(const std::string& word, const CResourceRecord& rec);
+  int32_t LookupStretch(const std::string& word, const CResourceRecord& rec);
+  void CheckParamCount(const CResourceRecord& rec, size_t n);
+  void CheckUniqueName(const std::string& name, const CResourceRecord& rec);
+  CZ3DResource* FindReference(CZ3DResource* owner, const std::string& name, int32_t type);
+  void ResolveChilds();
+  void ResolveRefs();
+  void CheckStructure();
+
+  // Flat list of the resources of the current description, in creation order.
+  std::vector<CZ3DResource*> mResources;
+  int32_t mLastError = 0;
+  CZ3DResourceTextfield* mFocus = nullptr;
+  CZ3DResource* mHover = nullptr;
+  CZ3DColorList mColorList;
+  CZ3DResourceRoot* mRoot = nullptr;
+  int32_t mHoverFrames = 0;
+  std::string mFileName;
+  std::string mBasePath;
+
+ private:
+  bool ReadRecords(const std::string& path, const std::string* bytes);
+  void Interpret(const std::vector<CResourceRecord>& records);
+  template <class T>
+  T* Create() {
+    auto p = std::make_unique<T>();
+    T* raw = p.get();
+    mStorage.push_back(std::move(p));
+    return raw;
+  }
+  // Owner of every resource ever created, those of earlier readings and lines included, so that
+  // pointers the host keeps stay valid.
+  std::vector<std::unique_ptr<CZ3DResource>> mStorage;
+};
+
+// The command dispatcher behind the exported entry.
+int32_t Dispatch(uint32_t code, void* data);
+// Report of a fatal error: through the host's callback, else on stderr.
+void ShowErrorMessage(const CErrorMessage& e);
+
+}  // namespace z3d
