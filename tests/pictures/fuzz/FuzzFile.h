@@ -13,10 +13,22 @@
 
 namespace fuzzfile {
 
-// A file in TMPDIR named for this process; the readers decide by the extension.
+inline std::string& Current() {
+  static std::string path;
+  return path;
+}
+
+inline void RemoveCurrent() {
+  if (!Current().empty()) unlink(Current().c_str());
+}
+
+// A file in TMPDIR named for this process, removed when the process ends; the readers decide by
+// the extension.
 inline std::string Path(const char* extension) {
   const char* base = std::getenv("TMPDIR");
-  return std::string(base && *base ? base : "/tmp") + "/terrax-fuzz-" + std::to_string(getpid()) + extension;
+  Current() = std::string(base && *base ? base : "/tmp") + "/terrax-fuzz-" + std::to_string(getpid()) + extension;
+  std::atexit(RemoveCurrent);
+  return Current();
 }
 
 inline bool Write(const std::string& path, const uint8_t* data, size_t size) {
