@@ -20,7 +20,7 @@ void CGL_EllipsoidPatched::MakeObject() {
 void CGL_EllipsoidPatched::SetTileGrid(int columns, int rows) {
   mColumns = columns;
   mRows = rows;
-  mTileCount = columns * rows;
+  mTileCount = static_cast<int64_t>(columns) * rows;
 }
 
 void CGL_EllipsoidPatched::SetTextures(GLuint* textures, int columns, int rows) {

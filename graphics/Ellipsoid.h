@@ -4,6 +4,7 @@
 // 90 - (y + 1) 180 / rows to 90 - y 180 / rows. The object matrix turns the earth by one tile
 // width about y; callers multiply it onto the model-view matrix before drawing tiles.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "globe/Segment.h"
@@ -47,7 +48,7 @@ class CGL_EllipsoidPatched : public CGL_Ellipsoid {
   float mTileDegrees = 0;           // tile height in degrees
   int mColumns = 0;
   int mRows = 0;
-  int mTileCount = 0;
+  int64_t mTileCount = 0;  // the finest grids hold more tiles than an int counts
   float mTileLon0 = 0;  // start angles of the tile being drawn
   float mTileLat0 = 0;
 

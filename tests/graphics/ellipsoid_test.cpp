@@ -42,6 +42,12 @@ TEST(TiledEarth, TileRects) {
   }
 }
 
+// The finest level's grid counts its tiles without overflowing.
+TEST(TiledEarth, FinestGridTileCount) {
+  CGL_EllipsoidPatched e = MakeLevel(245760, 122880, 245760, 122880);
+  EXPECT_EQ(e.mTileCount, 245760LL * 122880LL);
+}
+
 // Draws a tile under the level's object matrix and returns its vertices in model space.
 std::vector<std::array<double, 3>> TileVertices(CGL_EllipsoidPatched& e, const CSegment& tile, int mode,
                                                 size_t* polygons = nullptr) {

@@ -201,6 +201,41 @@ TEST(Renderer, MakeFontTypes) {
   EXPECT_TRUE(gl.MakeFont(8, 12, 1, 2, 1).mFont.mUnderline);
 }
 
+// The pick projection narrows the view to the pick rectangle (centre counted from the top): a
+// point seen there in the plain perspective lands in the middle of the view; the select mode of
+// SetPerspective does the same.
+TEST(Renderer, PickPerspectiveCentresThePickRectangle) {
+  OffscreenRenderer r(200, 100);
+  ASSERT_TRUE(r.ok);
+  r.gl.mPickX = 150;
+  r.gl.mPickY = 30;
+  r.gl.mPickWidth = 4;
+  r.gl.mPickHeight = 4;
+  r.gl.SetPerspective();
+  double mv[16], plain[16];
+  GLint vp[4];
+  glGetDoublev(GL_MODELVIEW_MATRIX, mv);
+  glGetDoublev(GL_PROJECTION_MATRIX, plain);
+  glGetIntegerv(GL_VIEWPORT, vp);
+  double x, y, z;
+  ASSERT_TRUE(gluUnProject(150, 100 - 30, 0.5, mv, plain, vp, &x, &y, &z));
+  for (int select = 0; select < 2; ++select) {
+    if (select) {
+      r.gl.mGLRenderMode = GL_SELECT;  // the member only: SetPerspective reads it
+      r.gl.SetPerspective();
+      r.gl.mGLRenderMode = GL_RENDER;
+    } else {
+      r.gl.SetPickPerspective();
+    }
+    double picked[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, picked);
+    double wx, wy, wz;
+    ASSERT_TRUE(gluProject(x, y, z, mv, picked, vp, &wx, &wy, &wz));
+    EXPECT_NEAR(wx, 100, 0.01) << select;
+    EXPECT_NEAR(wy, 50, 0.01) << select;
+  }
+}
+
 TEST(Renderer, CameraMatrixIsLoadedAsItStands) {
   OffscreenRenderer r(8, 8);
   ASSERT_TRUE(r.ok);

@@ -1,16 +1,17 @@
-// A real window under a private X server: its context has the program's formats and swaps a
-// frame. Runs in a process of its own (one process uses one kind of context).
+// A real window under a private X server: the renderer's context on it has the program's formats,
+// the window set-up, and swaps a frame. Runs in a process of its own (one process uses one kind
+// of context).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "graphics/GLHeaders.h"
+#include "graphics/Renderer.h"
 #include "platform/window_gl.h"
 #include "tests/graphics/xvfb_server.h"
 
 namespace {
 
-TEST(WindowSmoke, OpensAWindowAndSwapsAFrame) {
+TEST(WindowSmoke, RendererOnAWindowSwapsAFrame) {
   CXvfbServer server;
   std::string reason;
   if (!server.Start(&reason)) GTEST_SKIP() << reason;
@@ -20,10 +21,20 @@ TEST(WindowSmoke, OpensAWindowAndSwapsAFrame) {
 
   plat::GLWindow* window = plat::CreateGLWindow("Velmora Minoka-Terrax", 0, 0, 96, 64, true);
   if (!window) GTEST_SKIP() << "no SDL window on the X server";
-  plat::GLContextHandle context = plat::CreateGLContext(window);
-  ASSERT_NE(context, nullptr);
-  ASSERT_TRUE(plat::MakeGLContextCurrent(window, context));
+  int w = 0;
+  int h = 0;
+  plat::GetGLWindowSize(window, &w, &h);
+  EXPECT_EQ(w, 96);
+  EXPECT_EQ(h, 64);
+
+  COpenGL gl;
+  ASSERT_TRUE(gl.InitOpenGL(window, w, h));
+  EXPECT_EQ(gl.mHwnd, window);
   EXPECT_EQ(plat::GetCurrentGLWindow(), window);
+  EXPECT_EQ(gl.mGLRenderMode, static_cast<GLenum>(GL_RENDER));
+  EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+  EXPECT_FALSE(glIsEnabled(GL_DITHER));
+  EXPECT_GT(gl.mExtensionCount, 0);
 
   const plat::GLFormat f = plat::GetCurrentGLFormat();
   EXPECT_EQ(f.red, 8);
@@ -33,15 +44,15 @@ TEST(WindowSmoke, OpensAWindowAndSwapsAFrame) {
   EXPECT_EQ(f.stencil, 8);
   EXPECT_EQ(f.doubleBuffer, 1);
   EXPECT_EQ(f.samples, 0);
-  GLint stencilBits = 0;
-  glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
-  EXPECT_EQ(stencilBits, 8);
+  GLint bits = 0;
+  glGetIntegerv(GL_STENCIL_BITS, &bits);
+  EXPECT_EQ(bits, 8);
 
-  int w = 0;
-  int h = 0;
-  plat::GetGLWindowSize(window, &w, &h);
-  EXPECT_EQ(w, 96);
-  EXPECT_EQ(h, 64);
+  gl.mBarHeight = 16;
+  gl.SetPerspective();
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  EXPECT_EQ(viewport[3], 48);
 
   glClearColor(1, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
@@ -50,12 +61,12 @@ TEST(WindowSmoke, OpensAWindowAndSwapsAFrame) {
   glReadPixels(10, 10, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
   EXPECT_EQ(rgb[0], 255);
   EXPECT_EQ(rgb[1], 0);
-  EXPECT_TRUE(plat::SwapGLWindow(window));
+  EXPECT_TRUE(gl.SwapBuffers());
+  EXPECT_EQ(gl.mHdc, window);
   glFinish();
 
-  EXPECT_TRUE(plat::MakeGLContextCurrent(nullptr, nullptr));
+  EXPECT_TRUE(gl.ReleaseContext());
   EXPECT_EQ(plat::GetCurrentGLWindow(), nullptr);
-  plat::DeleteGLContext(context);
   plat::DestroyGLWindow(window);
 }
 
