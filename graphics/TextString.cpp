@@ -7,6 +7,7 @@
 
 #include "app/StdColor.h"
 #include "base/Debug.h"
+#include "graphics/BezierCurve.h"
 #include "graphics/GLHeaders.h"
 #include "graphics/LEReader.h"
 
@@ -43,45 +44,6 @@ bool Normalise(const CVector3<double>& v, double out[3]) {
 
 CVector3<double> Sum(const CVector3<double>& a, const CVector3<double>& b) {
   return CVector3<double>(a.x + b.x, a.y + b.y, a.z + b.z);
-}
-
-// m samples of the Bezier curve of the n control points (x, y), with the normalised arc length in
-// z: single-precision parameter and powers, double sums. The binomial coefficients are formed by
-// products, which stay finite for every degree a label record can give.
-std::vector<CVector3<double>> SampleCurve(const CVector2<double>* points, int n, int m) {
-  std::vector<CVector3<double>> out(m);
-  const int d = n - 1;
-  std::vector<double> binomial(n);
-  binomial[0] = 1.0;
-  for (int j = 0; j < d; ++j) binomial[j + 1] = binomial[j] * (d - j) / (j + 1);
-  std::vector<float> powers(n + 1);
-  const float step = 1.0f / static_cast<float>(m - 1);
-  float t = 0.0f;
-  for (int i = 0; i < m; ++i) {
-    const float s = 1.0f - t;
-    powers[0] = 1.0f;
-    for (int k = 0; k < n; ++k) powers[k + 1] = powers[k] * s;
-    double x = 0;
-    double y = 0;
-    float u = 1.0f;
-    for (int j = 0; j <= d; ++j) {
-      x += points[j].x * binomial[j] * u * powers[d - j];
-      y += points[j].y * binomial[j] * u * powers[d - j];
-      u = u * t;
-    }
-    out[i].Set(x, y, 0);
-    if (i > 0) {
-      const float dx = static_cast<float>(x - out[i - 1].x);
-      const float dy = static_cast<float>(y - out[i - 1].y);
-      out[i].z = out[i - 1].z + std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
-    }
-    t = t + step;
-  }
-  const float length = static_cast<float>(out[m - 1].z);
-  if (length != 0) {
-    for (CVector3<double>& p : out) p.z /= length;
-  }
-  return out;
 }
 
 const char* const kKindNames[23] = {
@@ -302,12 +264,11 @@ void CGL_TextString::RightAlignedLayout() {
 }
 
 void CGL_TextString::CurveLayout() {
-  const int m = mCurveCount;
-  if (m - 1 > MAX_CURVE_DEGREE) {
-    gDebug << "***** CGL_TextString curve degree too high: " << static_cast<int32_t>(m - 1) << DEBUG_ENDL;
-    return;
-  }
-  const std::vector<CVector3<double>> samples = SampleCurve(mCurvePoints, m, CURVE_SAMPLES);
+  CBezierCurve<double> curve;
+  curve.Create(mCurveCount);
+  for (int i = 0; i < mCurveCount; ++i) curve.AddPoint(mCurvePoints[i].x, mCurvePoints[i].y);
+  std::vector<CVector3<double>> samples(CURVE_SAMPLES);
+  curve.Evaluate(samples.data(), CURVE_SAMPLES, 1);
   const int count = CURVE_SAMPLES;
   auto sample = [&](int index) -> const CVector3<double>& {
     if (index >= count) {

@@ -64,10 +64,8 @@ class CGL_TextObject {};
 
 class CGL_TextString : public CListElem<CGL_TextString>, public CGL_TextObject {
  public:
-  // Layout of curved labels: samples of the curve, and the highest degree laid along a curve (the
-  // binomial coefficients of higher degrees are not finite in doubles).
+  // Samples of the curve of a curved label.
   static constexpr int CURVE_SAMPLES = 2000;
-  static constexpr int MAX_CURVE_DEGREE = 170;
 
   CGL_TextString() = default;
   ~CGL_TextString();

@@ -261,7 +261,7 @@ TEST_F(Labels, CurvedLabelFollowsItsSlope) {
 }
 
 // No sample reaches a fraction above 1 (a negative glyph width), and a curve of 255 points is of a
-// degree whose factorials are not finite: both still give finite glyphs.
+// degree whose factorials are not finite doubles: both still give finite glyphs.
 TEST_F(Labels, CurveExtremesGiveFiniteGlyphs) {
   tab->SetRect('n', 0, 0, -4, 20);
   std::vector<std::pair<float, float>> many;
