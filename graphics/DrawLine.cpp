@@ -81,8 +81,7 @@ void CGL_DrawLine::CreateTessObject(CTessObjectList* areas) {
     if (s->mPointCount > 2 && !s->mFilled) {
       CGL_TessObject* shape = new CGL_TessObject;
       shape->mColorIndex = mColorIndex;
-      if (areas)
-        areas->push_back(shape);
+      if (areas) areas->push_back(shape);
       s->Tessellate(shape);
       if (!areas) delete shape;  // nobody would own it
       return;

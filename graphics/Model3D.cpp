@@ -89,7 +89,8 @@ bool CGL_3DObject::ReadFile3D(const char* fileName) {
     const bool textured = (flags & 4) != 0;
     if (material < 0 || material >= mMaterialCount) return fail("material index out of range");
     if (indexCount < 0 || vertexCount < 0) return fail("negative chunk count");
-    const int64_t bytes = static_cast<int64_t>(vertexCount) * (textured ? 32 : 24) + static_cast<int64_t>(indexCount) * 2;
+    const int64_t bytes =
+        static_cast<int64_t>(vertexCount) * (textured ? 32 : 24) + static_cast<int64_t>(indexCount) * 2;
     if (bytes > r.BytesLeft()) return fail("chunk beyond the file");
 
     C3DChunk* chunk = mChunks.AddTail();
@@ -148,7 +149,9 @@ bool CGL_3DObject::OpenFile3D(const char* fileName) {
 
 void CGL_3DObject::MakeObject() {
   if (!mFileOpen) {
-    gDebug << "***** CGL_3DObject::MakeObject Datei nicht ge\xF6" "ffnet" << DEBUG_ENDL;
+    gDebug << "***** CGL_3DObject::MakeObject Datei nicht ge\xF6"
+              "ffnet"
+           << DEBUG_ENDL;
     return;
   }
   glEnable(GL_BLEND);

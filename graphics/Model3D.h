@@ -18,9 +18,9 @@ struct S3DMaterial {
   static constexpr int MAX_NAME = 255;
 
   uint8_t mRecord[RECORD_SIZE];  // as stored in the file
-  std::string mTextureName;       // relative to the model file's folder; empty for none
+  std::string mTextureName;      // relative to the model file's folder; empty for none
 
-  float Color(int i) const;       // red, green, blue, alpha
+  float Color(int i) const;  // red, green, blue, alpha
   float Transparency() const;
   // The alpha of the drawn colour: 1 - t / 36 for a transparency t above 0, else 1.
   float Alpha() const;

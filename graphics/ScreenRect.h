@@ -51,7 +51,7 @@ class CGL_PatchChild : public CGL_Object, public CRectT<float>, public CListElem
   CGL_Texture* mSource = nullptr;
   CGL_PatchChildList* mChildren;
   int32_t mX = 0;
-  int32_t mY = 0;  // lower edge, counted from the bottom
+  int32_t mY = 0;           // lower edge, counted from the bottom
   int32_t mPatchWidth = 0;  // size in pixels, from the source window
   int32_t mPatchHeight = 0;
   int32_t mHitRect[4] = {0, 0, 0, 0};

@@ -1,5 +1,6 @@
 #include "graphics/StringList.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "app/MainWindow.h"
@@ -72,7 +73,8 @@ void CGL_StringList::Load(const char* file, CTableauList* tableaus, double loadF
     label->mSize = label->mSize1;
     label->mTableau = tableaus ? tableaus->GetTab(tabId) : nullptr;
     // A reference distance of 0 (or not a number) gives no stretch factor.
-    if (label->mStretchMode >= 2 && label->mRefDistance > 0) label->Stretch(loadFactor / label->mRefDistance);
+    if (label->mStretchMode >= 2 && label->mRefDistance != 0 && std::isfinite(label->mRefDistance))
+      label->Stretch(loadFactor / label->mRefDistance);
     if (label->mTableau) {
       label->ApplyKindAlias();
       label->CalcVertexParams(false);
@@ -97,7 +99,8 @@ void CGL_StringList::CheckVisible(const std::set<CSegment>& tiles, int level, do
       }
       bool visible = level == 0;
       if (!visible) {
-        visible = tiles.count(LabelTileOf(level, static_cast<float>(g.mLongitude), static_cast<float>(g.mLatitude))) > 0;
+        visible =
+            tiles.count(LabelTileOf(level, static_cast<float>(g.mLongitude), static_cast<float>(g.mLatitude))) > 0;
       }
       if (visible) {
         g.mFlags |= GLYPH_VISIBLE;

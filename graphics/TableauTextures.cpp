@@ -16,8 +16,8 @@ CTextureTableau* CTableauList::AddTransparentTab(const char* colourFile, const c
   return tab;
 }
 
-CTextureTableau* CTableauList::AddTab(const char* textureFile, const char* rectFile, int tabId,
-                                      const CCharMap* charMap, const STextureParams* params) {
+CTextureTableau* CTableauList::AddTab(const char* textureFile, const char* rectFile, int tabId, const CCharMap* charMap,
+                                      const STextureParams* params) {
   CTextureTableau* tab = AddTail();
   tab->mCharMap = charMap;
   if (textureFile) tab->mTexture.LoadTexture(textureFile, params);

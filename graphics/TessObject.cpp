@@ -17,7 +17,7 @@ void GLAPIENTRY CGL_TessObject::OnError(GLenum error) {
   ShowMessageBox(("***** Tesselation Error:" + std::to_string(static_cast<unsigned>(error))).c_str());
 }
 
-void GLAPIENTRY CGL_TessObject::OnCombine(GLdouble coords[3], void* [4], GLfloat [4], void** out, void* polygon) {
+void GLAPIENTRY CGL_TessObject::OnCombine(GLdouble coords[3], void* [4], GLfloat[4], void** out, void* polygon) {
   CGL_TessObject* self = static_cast<CGL_TessObject*>(polygon);
   self->mPoints.push_back({coords[0], coords[1], coords[2]});
   ++self->mCombineCount;

@@ -18,7 +18,8 @@ namespace {
 CVector3<double> SpherePoint(double latDeg, double lonDeg, double a, double b) {
   const double phi = latDeg * DEG_TO_RAD;
   const double lambda = lonDeg * DEG_TO_RAD;
-  return CVector3<double>(-a * std::cos(phi) * std::cos(lambda), b * std::sin(phi), a * std::cos(phi) * std::sin(lambda));
+  return CVector3<double>(-a * std::cos(phi) * std::cos(lambda), b * std::sin(phi),
+                          a * std::cos(phi) * std::sin(lambda));
 }
 
 // The standard axis-angle rotation about the unit axis k; a positive angle (radians) turns
@@ -47,9 +48,9 @@ CVector3<double> Sum(const CVector3<double>& a, const CVector3<double>& b) {
 }
 
 const char* const kKindNames[23] = {
-    "Keine",      "Staat",     "Staat",   "Staat",       "Provinz",      "Landschaft", "Strom",  "Fluss",
-    "Meeresbucht", "Meer",     "Weltmeer", "Berg",       "Gebirgszug",   "Gebirge",    "Mittelgebirge",
-    "H\xF6henzug", "Insel",    "Insel",   "Insel",       "Meerestiefe",  "Kanal",      "Meeresboden", "See"};
+    "Keine", "Staat",       "Staat", "Staat",       "Provinz", "Landschaft",    "Strom",       "Fluss", "Meeresbucht",
+    "Meer",  "Weltmeer",    "Berg",  "Gebirgszug",  "Gebirge", "Mittelgebirge", "H\xF6henzug", "Insel", "Insel",
+    "Insel", "Meerestiefe", "Kanal", "Meeresboden", "See"};
 
 }  // namespace
 

@@ -25,14 +25,14 @@ enum : uint32_t {
 
 // Label flags of the record.
 enum : uint32_t {
-  LABELF_INTERPOLATE = 0x200,   // size between size 2 and size 1 over the distance range
-  LABELF_CURVE = 0x400,         // glyphs along the Bezier curve
-  LABELF_FLOW = 0x800,          // laid out anew at every layout; no curve points
-  LABELF_RIGHT = 0x1000,        // with LABELF_FLOW: right-aligned
+  LABELF_INTERPOLATE = 0x200,  // size between size 2 and size 1 over the distance range
+  LABELF_CURVE = 0x400,        // glyphs along the Bezier curve
+  LABELF_FLOW = 0x800,         // laid out anew at every layout; no curve points
+  LABELF_RIGHT = 0x1000,       // with LABELF_FLOW: right-aligned
   LABELF_KIND21 = 0x2000,
-  LABELF_ABOVE = 0x4000,        // quads stand above their anchor
-  LABELF_EXTRA = 0x10000,       // version 259: four extra values
-  LABELF_CENTRED = 0x20000,     // quads centred on their anchor
+  LABELF_ABOVE = 0x4000,     // quads stand above their anchor
+  LABELF_EXTRA = 0x10000,    // version 259: four extra values
+  LABELF_CENTRED = 0x20000,  // quads centred on their anchor
   LABELF_FIXED = 0x200000,
 };
 
@@ -44,9 +44,9 @@ struct STextGlyph {
   uint8_t mCode = 0;  // index into the font atlas
   double mLongitude = 0;
   double mLatitude = 0;
-  double mRotation = 0;  // degrees
+  double mRotation = 0;                 // degrees
   CVector3<double> mC0, mC1, mC2, mC3;  // upper east, upper west, lower east, lower west
-  double mAdvance = 0;  // degrees of longitude
+  double mAdvance = 0;                  // degrees of longitude
 };
 
 // Shared by all labels of a list and filled before each glyph computation.

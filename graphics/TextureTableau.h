@@ -69,8 +69,8 @@ class CTableauList : public CList<CTextureTableau> {
  public:
   // An atlas from a colour picture with an alpha picture, or from an alpha picture alone; without
   // an alpha file no texture is loaded. With a rectangle file its rectangles and tab id are read.
-  CTextureTableau* AddTransparentTab(const char* colourFile, const char* alphaFile, const char* rectFile,
-                                     int tabId, const CCharMap* charMap, const STextureParams* params);
+  CTextureTableau* AddTransparentTab(const char* colourFile, const char* alphaFile, const char* rectFile, int tabId,
+                                     const CCharMap* charMap, const STextureParams* params);
   // The same with one picture file.
   CTextureTableau* AddTab(const char* textureFile, const char* rectFile, int tabId, const CCharMap* charMap,
                           const STextureParams* params);

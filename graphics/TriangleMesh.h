@@ -28,7 +28,7 @@ struct CTriElem : public CListElem<CTriElem> {
   CTriElem(const CTriElem&) = delete;
   CTriElem& operator=(const CTriElem&) = delete;
 
-  float* mVertices = nullptr;   // x, y, z per vertex
+  float* mVertices = nullptr;  // x, y, z per vertex
   uint32_t mVertexCount = 0;
   uint32_t* mIndices = nullptr;  // three per triangle
   uint32_t mTriangleCount = 0;

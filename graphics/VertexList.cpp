@@ -183,11 +183,13 @@ void CVertexLine::Draw() {
       dlon /= n;
       dlat /= n;
       double lon = mS1, lat = mT1;
+      // A line loaded from a scene has no start point yet: it is kept as well.
+      const bool withStart = Count() == 0;
       glBegin(GL_LINE_STRIP);
       for (int i = 0; i <= n; ++i) {
         const CVector3<double> v = LonLatToVertex(lon, lat);
         Vertex(v);
-        if (i > 0) AppendPoint(v);
+        if (i > 0 || withStart) AppendPoint(v);
         StepOn(lon, lat, dlon, dlat);
       }
       glEnd();

@@ -423,11 +423,11 @@ TEST_F(Labels, CheckVisible) {
   };
   const std::set<CSegment> shown = {CSegment(26, 9, 2)};
   const Case cases[] = {
-      {500, 0, {}, true},        // level 0: no tile test
-      {100, 0, {}, false},       // distance equal to dmin: hidden
-      {800, 0, {}, true},        // equal to dmax: shown
+      {500, 0, {}, true},   // level 0: no tile test
+      {100, 0, {}, false},  // distance equal to dmin: hidden
+      {800, 0, {}, true},   // equal to dmax: shown
       {801, 0, {}, false},
-      {500, 2, shown, true},     // the first glyph's tile is shown
+      {500, 2, shown, true},  // the first glyph's tile is shown
       {500, 2, {CSegment(1, 1, 2)}, false},
   };
   LabelRecord r = fixtures::TextRecord("AB", 10, 20);

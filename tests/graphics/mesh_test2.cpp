@@ -135,7 +135,7 @@ TEST(TessObject, BowTieNeedsTheCombineCallback) {
   glDisable(GL_CULL_FACE);
   EXPECT_NEAR(static_cast<int>(ReadPixelRGB(335, 320) & 0xFF), 128, 2);  // (3.5, 2) in the right half
   EXPECT_NEAR(static_cast<int>(ReadPixelRGB(305, 320) & 0xFF), 128, 2);  // (0.5, 2) in the left half
-  EXPECT_EQ(ReadPixelRGB(320, 305), 0u);                                  // (2, 0.5): the open side
+  EXPECT_EQ(ReadPixelRGB(320, 305), 0u);                                 // (2, 0.5): the open side
 }
 
 // A concave L is covered exactly; tessellating again replaces the list.

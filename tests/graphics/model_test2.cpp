@@ -44,9 +44,7 @@ class Models : public ::testing::Test {
 };
 
 TEST(ModelMaterial, AlphaFromTransparency) {
-  const struct {
-    float t, alpha;
-  } cases[] = {{9, 0.75f}, {0, 1}, {-1, 1}, {36, 0}};
+  const struct { float t, alpha; } cases[] = {{9, 0.75f}, {0, 1}, {-1, 1}, {36, 0}};
   for (const auto& c : cases) {
     S3DMaterial m{};
     const fixtures::Bytes b = ModelFile({Material{{1, 1, 1, 1}, c.t, ""}}, {});
@@ -58,8 +56,8 @@ TEST(ModelMaterial, AlphaFromTransparency) {
 // One triangle of one material: the positions times the scale, in the material's colour with the
 // alpha of its transparency; ids count up from 500000.
 TEST_F(Models, OneTriangleWithOneMaterial) {
-  const std::string file = Write(ModelFile({Material{{0.2f, 0.4f, 0.8f, 1}, 9, ""}}, {fixtures::TriangleChunk()}),
-                                 "one.3dl");
+  const std::string file =
+      Write(ModelFile({Material{{0.2f, 0.4f, 0.8f, 1}, 9, ""}}, {fixtures::TriangleChunk()}), "one.3dl");
   C3DObjectList list;
   C3DObjectListElem* model = list.AddTail();
   const int32_t count = CGL_3DObject::sModelCount;
@@ -114,15 +112,17 @@ TEST_F(Models, NewestModelIsDrawnFirst) {
   for (C3DObjectListElem* m = list.mFirst; m; m = m->GetNextElem()) m->DeleteList();
 }
 
-// Two models naming one texture picture share its GL texture; the texture's colours arrive as they
-// are in the picture; a missing picture gives texture 0.
+// Two models naming one texture picture (a name in the program's form, relative to the model's
+// folder) share its GL texture; the texture's colours arrive as they are in the picture; a missing
+// picture gives texture 0.
 TEST_F(Models, TexturesAreLoadedOnceAndKeepTheirColours) {
-  ASSERT_TRUE(fixtures::WriteFile(dir.File("red.tga"), PlainTga(255, 0, 0)));
+  ASSERT_EQ(mkdir(dir.File("pics").c_str(), 0700), 0);
+  ASSERT_TRUE(fixtures::WriteFile(dir.File("pics/red.tga"), PlainTga(255, 0, 0)));
   Chunk chunk = fixtures::TriangleChunk();
   chunk.flags = 4;
   chunk.texcoords = {0, 0, 1, 0, 0.5f, 1};
-  const fixtures::Bytes bytes = ModelFile({Material{{1, 1, 1, 1}, 0, "red.tga"}, Material{{1, 1, 1, 1}, 0, "none.tga"}},
-                                          {chunk});
+  const fixtures::Bytes bytes =
+      ModelFile({Material{{1, 1, 1, 1}, 0, "pics\\red.tga"}, Material{{1, 1, 1, 1}, 0, "none.tga"}}, {chunk});
   const std::string a = Write(bytes, "a.3dl");
   const std::string b = Write(bytes, "b.3dl");
   UseGlobeOrtho();
@@ -171,11 +171,16 @@ TEST_F(Models, BadFilesAreRefused) {
     const char* name;
     fixtures::Bytes bytes;
   } cases[] = {
-      {"index", withChunk(badIndex)},          {"material", withChunk(badMaterial)},
-      {"negative", withChunk(negative)},       {"cut", cut},
-      {"chunks", manyChunks},                  {"name", longName},
-      {"count", negativeCount},                {"vertices", bigVertexCount},
-      {"header", fixtures::Bytes().Raw("3DL")}, {"nomaterial", withChunk(fixtures::TriangleChunk(), 0)},
+      {"index", withChunk(badIndex)},
+      {"material", withChunk(badMaterial)},
+      {"negative", withChunk(negative)},
+      {"cut", cut},
+      {"chunks", manyChunks},
+      {"name", longName},
+      {"count", negativeCount},
+      {"vertices", bigVertexCount},
+      {"header", fixtures::Bytes().Raw("3DL")},
+      {"nomaterial", withChunk(fixtures::TriangleChunk(), 0)},
   };
   for (const auto& c : cases) {
     const int32_t count = CGL_3DObject::sModelCount;

@@ -74,8 +74,12 @@ TEST(Strokes, WrapDeltaTakesTheShorterWay) {
   const struct {
     double b, c, period, want;
   } cases[] = {
-      {-170, 170, 360, 20},  {170, -170, 360, -20}, {350, 10, 360, -20},
-      {90, 0, 360, 90},      {-60, 60, 180, 60},    {10, 5, 180, 5},
+      {-170, 170, 360, 20},
+      {170, -170, 360, -20},
+      {350, 10, 360, -20},
+      {90, 0, 360, 90},
+      {-60, 60, 180, 60},
+      {10, 5, 180, 5},
       // e and g are single precision: 360 - 359.95 + 0.1 is not 0.15 exactly.
       {0.1, 359.95, 360, static_cast<float>(360 - 359.95 + 0.1)},
   };
@@ -89,8 +93,14 @@ TEST(Strokes, SubdivisionsAreBounded) {
   const struct {
     double length, step;
     int want;
-  } cases[] = {{10, 1, 10}, {10.5, 1, 10}, {0.5, 1, 0}, {10, 0, CVertexList::MAX_SUBDIVISION},
-               {10, 1e-12, CVertexList::MAX_SUBDIVISION}, {10, -1, 0}, {10, nan, 0}, {0, 0, 0}};
+  } cases[] = {{10, 1, 10},
+               {10.5, 1, 10},
+               {0.5, 1, 0},
+               {10, 0, CVertexList::MAX_SUBDIVISION},
+               {10, 1e-12, CVertexList::MAX_SUBDIVISION},
+               {10, -1, 0},
+               {10, nan, 0},
+               {0, 0, 0}};
   for (const auto& c : cases) EXPECT_EQ(CVertexList::Subdivisions(c.length, c.step), c.want) << c.step;
 }
 
@@ -176,6 +186,29 @@ TEST(Strokes, StraightLineBetweenTheHemispheres) {
   EXPECT_NEAR(line.mLength, 160, 1e-9);
 }
 
+// A straight line from a scene has only its ends; its first drawing makes all its points, the start
+// among them.
+TEST(Strokes, LoadedLineMakesItsPointsFromItsStart) {
+  float colour[4] = {1, 1, 1, 1};
+  SStdLine record;
+  record.mColor = colour;
+  record.mDrawMode = DRAWMODE_LINE;
+  record.mS1 = -175;
+  record.mT1 = 60;
+  record.mS2 = 175;
+  record.mT2 = 50;
+  record.mScale = 1;
+  CVertexLine line;
+  line.LoadStdVector(record);
+  EXPECT_EQ(line.mPointCount, 2);
+  EXPECT_EQ(line.Count(), 0);
+  Emit([&] { line.Draw(); });
+  const std::vector<CVector3<double>> p = Points(line);
+  ASSERT_EQ(p.size(), 15u);  // sqrt(10^2 + 10^2) = 14.1 degrees: 14 pieces, westward over the date line
+  ExpectNear(p.front(), Frame(60, -175), 1e-4);
+  ExpectNear(p.back(), Frame(50, 175), 1e-4);
+}
+
 TEST(Strokes, ShortLineOnlyMarksItsStart) {
   CVertexLine line;
   line.Init(kBlue, 25, 25);
@@ -205,8 +238,8 @@ TEST(Strokes, ShortLineOnlyMarksItsStart) {
 
 // Steps from a scene that are 0, tiny, negative or not a number neither hang nor grow without bound.
 TEST(Strokes, BadStepsAreBounded) {
-  for (double step : {0.0, 1e-300, -1.0, std::numeric_limits<double>::quiet_NaN(),
-                      std::numeric_limits<double>::infinity()}) {
+  for (double step :
+       {0.0, 1e-300, -1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
     SStdLine record;
     float colour[4] = {1, 1, 1, 1};
     record.mColor = colour;
