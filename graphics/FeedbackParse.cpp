@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cfloat>
+#include <climits>
+#include <cmath>
 
 #include "base/Debug.h"
 #include "graphics/Renderer.h"
@@ -23,6 +25,14 @@ void Extend(SFeedbackHit& hit, float x, float y, float z) {
   hit.mMaxY = std::max(hit.mMaxY, y);
 }
 
+// A buffer value as an integer, held within the range of int (the values are floats).
+int ToInt(float v) {
+  if (std::isnan(v)) return 0;
+  if (v <= -2147483520.0f) return INT_MIN;
+  if (v >= 2147483520.0f) return INT_MAX;
+  return static_cast<int>(v);
+}
+
 }  // namespace
 
 int COpenGL::ParseFeedback(const float* buffer, int n, bool box, SFeedbackHit* hits) {
@@ -34,15 +44,15 @@ int COpenGL::ParseFeedback(const float* buffer, int n, bool box, SFeedbackHit* h
   bool announced = false;
   int i = 0;
   while (i < end) {
-    const int token = static_cast<int>(buffer[i]);
+    const int token = ToInt(buffer[i]);
     switch (token) {
       case GL_PASS_THROUGH_TOKEN:
-        if (i + 1 < end) tag = static_cast<int>(buffer[i + 1]);
+        if (i + 1 < end) tag = ToInt(buffer[i + 1]);
         announced = true;
         i += 2;
         break;
       case GL_POLYGON_TOKEN: {
-        const int count = i + 1 < end ? static_cast<int>(buffer[i + 1]) : 0;
+        const int count = i + 1 < end ? std::min(ToInt(buffer[i + 1]), end) : 0;
         if (announced) {
           if (index < lastIndex) {
             OpenHit(hits[++index], tag);

@@ -49,6 +49,7 @@ class CGL_TexturePatch : public CGL_MovedObject, public CGL_Patch {
   void Init(const char* file, const char* alphaFile, float radiusA, float radiusB, float extentLon,
             float extentLat, int segmentsLon, int segmentsLat);
   void MakeObject() override;
+  using CGL_MovedObject::Draw;  // the drawable's Draw; the patch grid's is CGL_Patch::Draw
 
   float mExtentLon = 0;  // radians
   float mExtentLat = 0;

@@ -171,6 +171,27 @@ TEST(Camera, LookAtPutsTheEyeWhereInitSays) {
   EXPECT_NEAR(z, 0, 1e-4);
   // The centre lies 60 units straight ahead (-z in eye space).
   EXPECT_NEAR(mv[14], -60, 1e-4);
+
+  // Read back from the view: the eye is -R^T t, 60 units out over the globe's point at longitude
+  // 90 W on the equator, (-25 cos 0 cos(-90), 0, 25 cos 0 sin(-90)) = (0, 0, -25), which lands in
+  // the middle of the view.
+  double eye[3];
+  for (int c = 0; c < 3; ++c) eye[c] = -(mv[4 * c] * mv[12] + mv[4 * c + 1] * mv[13] + mv[4 * c + 2] * mv[14]);
+  const double lon = -90 * M_PI / 180;
+  const double surface[3] = {-25 * std::cos(lon), 0, 25 * std::sin(lon)};
+  for (int c = 0; c < 3; ++c) EXPECT_NEAR(eye[c], surface[c] * 60 / 25, 1e-4);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  gluPerspective(45, 1, 1, 100);
+  glMatrixMode(GL_MODELVIEW);
+  double pr[16];
+  glGetDoublev(GL_PROJECTION_MATRIX, pr);
+  GLint vp[4];
+  glGetIntegerv(GL_VIEWPORT, vp);
+  double wx, wy, wz;
+  ASSERT_TRUE(gluProject(surface[0], surface[1], surface[2], mv, pr, vp, &wx, &wy, &wz));
+  EXPECT_NEAR(wx, vp[2] / 2.0, 1e-3);
+  EXPECT_NEAR(wy, vp[3] / 2.0, 1e-3);
 }
 
 }  // namespace

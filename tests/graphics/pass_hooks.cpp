@@ -12,3 +12,13 @@ void COpenGL::DrawFeedbackPass() {
 void COpenGL::DrawColourPickPass() {
   if (gTestColourPickPass) gTestColourPickPass();
 }
+
+#include "content/Drucker.h"
+
+std::vector<SPrintCall> gTestPrints;
+
+void CDrucker::PrintWithDialog(plat::GLWindow* window, const unsigned char* pixels, int width, int height,
+                               const char* title) {
+  gTestPrints.push_back({window, std::vector<unsigned char>(pixels, pixels + static_cast<size_t>(width) * height * 3),
+                         width, height, title ? title : ""});
+}

@@ -4,3 +4,16 @@
 
 extern std::function<void()> gTestFeedbackPass;
 extern std::function<void()> gTestColourPickPass;
+
+#include <string>
+#include <vector>
+
+// What the printing stub of the tests was handed.
+struct SPrintCall {
+  void* window;
+  std::vector<unsigned char> pixels;
+  int width;
+  int height;
+  std::string title;
+};
+extern std::vector<SPrintCall> gTestPrints;

@@ -81,9 +81,17 @@ TEST(FeedbackParse, TokenStreams) {
 
   // Nothing drawn, or an overflowed buffer (negative count).
   EXPECT_TRUE(Parse(b, true, 0).empty());
-  EXPECT_TRUE(Parse(b, true, -1 - static_cast<int>(b.size()) * 0).size() == 2u);
   std::vector<SFeedbackHit> out(4);
   EXPECT_EQ(COpenGL::ParseFeedback(b.data(), -1, true, out.data()), 0);
+
+  // A polygon whose vertex count runs past the values read extends nothing beyond them.
+  b.clear();
+  PassThrough(b, 3);
+  b.insert(b.end(), {static_cast<float>(GL_POLYGON_TOKEN), 1e9f, 1, 2, 0.5f});
+  hits = Parse(b, true);
+  ASSERT_EQ(hits.size(), 1u);
+  EXPECT_EQ(hits[0].mMinX, 1);
+  EXPECT_EQ(hits[0].mDepth, 0.5f);
 }
 
 // 16002 point hits give 16001 hits (indices 0 to 16000); later polygons extend the last one.
