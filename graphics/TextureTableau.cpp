@@ -91,6 +91,29 @@ void CTextureTableau::MakeTexCoords() {
   }
 }
 
+CTextureTableau* CTableauList::AddTransparentTab(const char* colourFile, const char* alphaFile, const char* rectFile,
+                                                 int tabId, const CCharMap* charMap, const STextureParams* params) {
+  CTextureTableau* tab = AddTail();
+  tab->mCharMap = charMap;
+  if (alphaFile) {
+    if (colourFile)
+      tab->mTexture.LoadTransparentTexture(colourFile, alphaFile, params);
+    else
+      tab->mTexture.LoadShadowMap(alphaFile, params);
+  }
+  if (rectFile) tab->LoadRects(rectFile, tabId);
+  return tab;
+}
+
+CTextureTableau* CTableauList::AddTab(const char* textureFile, const char* rectFile, int tabId, const CCharMap* charMap,
+                                      const STextureParams* params) {
+  CTextureTableau* tab = AddTail();
+  tab->mCharMap = charMap;
+  if (textureFile) tab->mTexture.LoadTexture(textureFile, params);
+  if (rectFile) tab->LoadRects(rectFile, tabId);
+  return tab;
+}
+
 CTextureTableau* CTableauList::GetTab(int tabId) {
   const uint16_t key = static_cast<uint16_t>(tabId & 0xFFFF);
   for (CTextureTableau* t = mFirst; t; t = t->GetNextElem()) {

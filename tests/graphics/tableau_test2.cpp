@@ -3,6 +3,7 @@
 #include "graphics/TextureTableau.h"
 #include "tests/base/TestFiles.h"
 #include "tests/graphics/fixtures2.h"
+#include "tests/graphics/gl_test_context.h"
 
 namespace {
 
@@ -111,6 +112,47 @@ TEST(TableauList, GetTabTakesTheLow16Bits) {
   EXPECT_EQ(list.GetTab(65538), two);
   EXPECT_EQ(list.GetTab(1), one);
   EXPECT_EQ(list.GetTab(3), nullptr);
+}
+
+// An uncompressed TGA of 4 x 2 pixels: 24-bit colour (type 2) or 8-bit grey (type 3).
+std::vector<uint8_t> Tga(bool grey) {
+  fixtures::Bytes t;
+  t.U8(0).U8(0).U8(grey ? 3 : 2).Zeros(5).U16(0).U16(0).U16(4).U16(2).U8(grey ? 8 : 24).U8(0x20);
+  for (int i = 0; i < 8; ++i) {
+    if (grey)
+      t.U8(static_cast<uint8_t>(30 * i + 10));
+    else
+      t.U8(10).U8(20).U8(static_cast<uint8_t>(30 * i));
+  }
+  return t.Data();
+}
+
+TEST(TableauList, AtlasesFromPictures) {
+  UseTestContext();
+  testfiles::TempDir dir;
+  const std::string colour = dir.File("font.tga"), alpha = dir.File("font_a.tga"), rects = dir.File("R_font.bin");
+  ASSERT_TRUE(fixtures::WriteFile(colour, Tga(false)));
+  ASSERT_TRUE(fixtures::WriteFile(alpha, Tga(true)));
+  ASSERT_TRUE(fixtures::WriteFile(rects, fixtures::RectFile().Data()));
+  CCharMap map;
+  CTableauList list;
+  CTextureTableau* plain = list.AddTab(colour.c_str(), rects.c_str(), 5, nullptr, nullptr);
+  CTextureTableau* both = list.AddTransparentTab(colour.c_str(), alpha.c_str(), rects.c_str(), 6, &map, nullptr);
+  CTextureTableau* shadow = list.AddTransparentTab(nullptr, alpha.c_str(), nullptr, 7, nullptr, nullptr);
+  CTextureTableau* none = list.AddTransparentTab(colour.c_str(), nullptr, rects.c_str(), 8, nullptr, nullptr);
+  EXPECT_NE(plain->mTexture.mId, 0u);
+  EXPECT_EQ(plain->mTexture.mWidth, 4);
+  EXPECT_EQ(plain->mTexture.mBits, 24);
+  EXPECT_EQ(both->mTexture.mBits, 32);
+  EXPECT_EQ(both->mCharMap, &map);
+  EXPECT_EQ(shadow->mTexture.mBits, 8);
+  EXPECT_EQ(none->mTexture.mId, 0u);
+  ExpectRect(both->mRects[3], 3, 6, 13, 26);
+  EXPECT_EQ(list.GetTab(6), both);
+  EXPECT_EQ(list.GetTab(8), none);
+  EXPECT_EQ(list.GetTab(7), nullptr);  // no rectangle file, no tab id
+  EXPECT_EQ(shadow->mTabId, -1);
+  for (CTextureTableau* t = list.mFirst; t; t = t->GetNextElem()) t->mTexture.DeleteTexture();
 }
 
 TEST(RectT, Intersect) {
