@@ -1,6 +1,8 @@
 #include "graphics/TextString.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -304,7 +306,10 @@ void CGL_TextString::CurveLayout() {
     const CVector3<double>& after1 = sample(j + 1);
     double c = (std::fabs(std::cos(before1.y * DEG_TO_RAD)) + std::fabs(std::cos(after1.y * DEG_TO_RAD))) / 2;
     if (c == 0) c = 1;
-    const double dy = (after1.y - before1.y) / c;
+    // A level tangent (to within the rounding of the single-precision sampling) has no slope, so
+    // that a curve running west is not turned upside down by noise.
+    const double level = 4 * FLT_EPSILON * std::max({1.0, std::fabs(after1.y), std::fabs(before1.y)});
+    const double dy = std::fabs(after1.y - before1.y) <= level ? 0.0 : (after1.y - before1.y) / c;
     const double t = dy == 0 ? 0.0 : std::atan2(dy, after1.x - before1.x) * RAD_TO_DEG;
     const double h = CTextureTableau::Height(r) * mSize;
     const double w = width * mSize;

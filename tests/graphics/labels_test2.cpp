@@ -238,6 +238,21 @@ TEST_F(Labels, CurvedLabelStandsOnTheApexOfItsArch) {
   ExpectNear(CVector3<double>(got[0], got[1], got[2]), Frame(5, 10 - wide / 2), 0.02);
 }
 
+// A level curve leaves its glyphs upright whichever way it runs.
+TEST_F(Labels, LevelCurvesKeepTheirGlyphsUpright) {
+  const std::vector<std::vector<std::pair<float, float>>> curves = {{{20, 5}, {0, 5}},
+                                                                    {{0, 37.3f}, {20, 37.3f}},
+                                                                    {{20, -12.7f}, {10, -12.7f}, {0, -12.7f}},
+                                                                    {{0, 37.3f}, {7, 37.3f}, {13, 37.3f}, {20, 37.3f}}};
+  std::vector<LabelRecord> records;
+  for (const auto& c : curves) records.push_back(CurveRecord("ABCDE", c));
+  list.Load(Write(fixtures::LabelFile(258, records)).c_str(), &tableaus, 1.0);
+  ASSERT_EQ(list.Count(), 4);
+  for (CGL_TextString* l = list.mFirst; l; l = l->GetNextElem()) {
+    for (int i = 0; i < l->mLength; ++i) EXPECT_EQ(l->mGlyphs[i].mRotation, 0) << l->mCurvePoints[0].y << " " << i;
+  }
+}
+
 // Two glyphs along the diagonal (0, 0)-(20, 20): each stands with its lower edge's middle on the
 // curve point of its centre fraction (1/4 and 3/4 of the way) and turned to the curve's slope.
 TEST_F(Labels, CurvedLabelFollowsItsSlope) {
