@@ -188,8 +188,7 @@ bool CGL_Texture::LoadTextureTgaRgb(const std::string& path, bool mipmaps) {
 
 bool CGL_Texture::LoadTextureTga(const std::string& path, const std::string& alphaPath,
                                  bool mipmaps) {
-  Trace("CGL_Texture::LoadTextureTga ALPHA START: " + path);
-  Trace(" Alpha=" + alphaPath);
+  Trace("CGL_Texture::LoadTextureTga ALPHA START: " + path + " Alpha=" + alphaPath);
   CGraflibTga tga;
   tga.Read(path);
   tga.SwapRedBlue();

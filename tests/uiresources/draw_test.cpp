@@ -529,6 +529,41 @@ TEST_F(ListDraw, EntriesWrapAtTheRightLimit) {
   ExpectRun(132, 100, 115, kWhite);
 }
 
+TEST_F(Draw, SeparatorLinesBetweenEntries) {
+  Read(kRoot + L({"CHILD", "List", "100", "100", "LEFT_TOP"}) + FontDecl() +
+       L({"NAME", "LISTBOX", "List"}) + L({"FRECT", "0", "0", "100", "65", "LEFT_TOP"}) +
+       L({"REF", "Font"}) + L({"PROPERTY", "LINEHEIGHT", "20"}) + L({"PROPERTY", "RIGHTBORDER", "10"}) +
+       L({"PROPERTY", "SEPARATOR"}) + L({"COLORREF", "SEPACOLOR", "red", "0"}));
+  SZ3DcomData r = On("List");
+  for (int i = 0; i < 3; ++i) {
+    r.mText = "A";
+    Cmd(EZ3DcomLBAddstring, r);
+  }
+  Frame();
+  // 5 pixels above the top of each following line, from x 100 to 190; three lines fit.
+  for (int y : {115, 135, 155}) {
+    EXPECT_TRUE(NearRow(150, y, kRed)) << y;
+    EXPECT_TRUE(NearRow(101, y, kRed)) << y;
+    EXPECT_FALSE(NearRow(192, y, kRed)) << y;
+  }
+  EXPECT_FALSE(NearRow(150, 95, kRed));
+  EXPECT_FALSE(NearRow(150, 125, kRed));
+}
+
+TEST_F(Draw, DialogDrawsItsBoxUnderItsChildren) {
+  Read(kRoot + L({"CHILD", "Dlg", "50", "50", "LEFT_TOP"}) + L({"NAME", "DIALOG", "Dlg"}) +
+       L({"REF", "DBox"}) + L({"CHILD", "In", "10", "10", "LEFT_TOP"}) + Box("DBox", 100, 50, "fill") +
+       Box("In", 20, 20, "green"));
+  Frame();
+  EXPECT_EQ(At(55, 55), kFill);
+  EXPECT_EQ(At(70, 70), kGreen);
+  EXPECT_EQ(At(160, 70), kBlack);
+  Move(70, 70);
+  EXPECT_EQ(Hovered(), "In");
+  Move(55, 55);
+  EXPECT_EQ(Hovered(), "Dlg");
+}
+
 TEST_F(Draw, ButtonEntriesShowTheirButtonPressedWhenSelected) {
   Read(kRoot + L({"COLOR", "c0", "0.2", "0.2", "0.2", "1"}) + L({"COLOR", "c2", "0.6", "0.6", "0.6", "1"}) +
        L({"CHILD", "List", "100", "100", "LEFT_TOP"}) + FontDecl() + L({"NAME", "LISTBOX", "List"}) +
