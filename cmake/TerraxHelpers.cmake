@@ -18,10 +18,14 @@ function(terrax_add_test)
     TERRAX_PROGRAM_DIR="${TERRAX_PROGRAM_DIR}"
     TERRAX_TEST_BIN_DIR="${TERRAX_TEST_BIN_DIR}")
   set_target_properties(${T_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${TERRAX_TEST_BIN_DIR})
+  # The tests' environment is set by running them through "cmake -E env": a list in the ENVIRONMENT
+  # property does not survive the discovery step.
+  set_target_properties(${T_NAME} PROPERTIES
+    CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;TERRAX_MESSAGEBOX=stderr;${T_ENV}")
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TERRAX_MESSAGEBOX=stderr;${T_ENV}" TIMEOUT 120)
+    PROPERTIES TIMEOUT 120)
 endfunction()
 
 # terrax_add_fuzzer(NAME <name> SOURCES <files...> LIBS <libs...> [SEEDS <dir>] [SEED_COMMAND <target>])

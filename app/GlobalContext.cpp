@@ -1,0 +1,5 @@
+#include "app/GlobalContext.h"
+
+CGlobalContext gContext;
+
+CGlobalContext::CGlobalContext() { mCamera.Init(); }

@@ -1,0 +1,4 @@
+#include "app/MainWindow.h"
+
+SMainWindow gMainWindow;
+bool gModalActive = true;

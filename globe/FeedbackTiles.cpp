@@ -1,0 +1,4 @@
+#include "globe/FeedbackTiles.h"
+
+std::vector<CSegment> gFeedbackSegments;
+int gFeedbackCount = 0;

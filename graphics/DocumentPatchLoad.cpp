@@ -1,0 +1,37 @@
+// Loading a document patch's pictures from the document file cache.
+#include <string>
+
+#include "base/Debug.h"
+#include "graphics/DocumentPatch.h"
+
+void CGL_DocumentPatch::LoadLevel(const short* const* heights, CFileCache& cache) {
+  mLoaded = false;
+  if (!mFile) {
+    // No configuration named a picture: nothing to load.
+    gDebug << "***** CGL_DocumentPatch::LoadLevel: LoadTransparentTexture failed: File=(NULL)" << DEBUG_ENDL;
+    return;
+  }
+  const std::string folder = mFolder ? mFolder : "";
+  const std::string picture = folder + "\\" + mFile;
+  const std::string alpha = mAlpha ? folder + "\\" + mAlpha : std::string();
+  const int alphaType = mAlpha ? 4 : 7;  // TGA, or none
+  gDebug << "File=" << picture.c_str() << DEBUG_ENDL;
+  gDebug << "Alpha=" << alpha.c_str() << DEBUG_ENDL;
+  GetModelviewIdentity(mMatrix);
+  gDebug << "MatInit ok" << DEBUG_ENDL;
+
+  SFileReadInfo pictureWindow;
+  SFileReadInfo alphaWindow;
+  cache.GetWindow(cache.Find(picture.c_str()), pictureWindow);
+  cache.GetWindow(mAlpha ? cache.Find(alpha.c_str()) : -1, alphaWindow);
+  const int result = LoadTransparentTexture(cache.mDataFile, 1, alphaType, pictureWindow, alphaWindow, nullptr);
+  if (result == 1) {
+    MakeArrays(heights, 1);
+    mLoaded = true;
+  } else if (result == 2) {
+    gDebug << "***** CGL_DocumentPatch::LoadLevel: Alphamaske=leer" << DEBUG_ENDL;
+  } else {
+    gDebug << "***** CGL_DocumentPatch::LoadLevel: LoadTransparentTexture failed: File=" << picture.c_str()
+           << DEBUG_ENDL;
+  }
+}

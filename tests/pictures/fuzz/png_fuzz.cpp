@@ -1,0 +1,26 @@
+// Fuzz target: the PNG readers (picture class, the loader's 8- and 24-bit readers).
+#include <memory>
+
+#include "FuzzFile.h"
+#include "base/GraficsLoader.h"
+#include "base/GraflibPng.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return fuzzfile::Init(); }
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const std::string path = fuzzfile::Path(".png");
+  if (!fuzzfile::Write(path, data, size)) return 0;
+  CGraflibPng pic;
+  if (pic.Read(path.c_str())) {
+    if (!pic.mData || pic.mWidth <= 0 || pic.mHeight <= 0) __builtin_trap();
+    if (pic.mBits != 8 && pic.mBits != 16 && pic.mBits != 24 && pic.mBits != 32) __builtin_trap();
+    fuzzfile::Touch(pic.mData, static_cast<size_t>(pic.mWidth) * pic.mHeight * (pic.mBits / 8));
+  }
+  delete[] pic.mData;
+  for (int bits : {8, 24}) {
+    int32_t w = 0, h = 0;
+    std::unique_ptr<unsigned char[]> p(CGraficsLoader::ReadGraficsFile(path.c_str(), &w, &h, bits));
+    if (p) fuzzfile::Touch(p.get(), static_cast<size_t>(w) * h * (bits / 8));
+  }
+  return 0;
+}
