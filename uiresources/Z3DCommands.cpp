@@ -1,6 +1,8 @@
 // The command dispatcher, the fatal error report and the library state.
 #include "uiresources/Z3DResourceListImpl.h"
 
+#include "uiresources/Z3DGL.h"
+
 #include "platform/process.h"
 
 #include <cfloat>
@@ -8,14 +10,6 @@
 #include <cstdio>
 
 namespace z3d {
-
-bool gTraceEnabled = true;
-
-void Trace(const std::string& line) {
-  if (!gTraceEnabled) return;
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
-}
 
 SLibState& Lib() {
   static SLibState state;
@@ -392,9 +386,7 @@ int32_t Run(uint32_t code, void* data) {
       if (!data) return 0;
       CZ3DResource* r = L->FindResource(static_cast<const char*>(data));
       if (!r || r->mType != EZ3DTabl) return 0;
-      auto* t = static_cast<CZ3DResourceTableau*>(r);
-      if (!t->Load()) return 0;
-      t->mLoaded = true;
+      if (!static_cast<CZ3DResourceTableau*>(r)->Load()) return 0;
       L->Adjust();
       return 1;
     }
@@ -404,9 +396,19 @@ int32_t Run(uint32_t code, void* data) {
       if (r && r->mType == EZ3DTabl) static_cast<CZ3DResourceTableau*>(r)->Unload();
       return 0;
     }
-    case EZ3DcomDrawText:
-      // Text drawing comes with the font pictures.
+    case EZ3DcomDrawText: {
+      if (!data) return 0;
+      SZ3DcomData* r = Rec(data);
+      auto* font = static_cast<CZ3DResource*>(r->mObject);
+      if (!font || !r->mData || font->mType != EZ3DFont) return 0;
+      gl::Texturing(true);
+      gl::Blending(true);
+      static_cast<CZ3DResourceFont*>(font)->DrawGlyphs(static_cast<const char*>(r->mData),
+                                                       TruncInt(r->mX), TruncInt(r->mY));
+      gl::Texturing(false);
+      gl::Blending(false);
       return 0;
+    }
     case EZ3DcomGetHoverName: {
       if (!data || !L->mHover) return 0;
       Rec(data)->mObject = L->mHover;

@@ -377,10 +377,16 @@ void CZ3DResourceList::Interpret(const std::vector<CResourceRecord>& records) {
             t->mAlphaPath.clear();
             t->mHasAlpha = false;
           }
-          if (f[1] == "LOAD") t->mLoaded = t->Load();
+          if (f[1] == "LOAD") t->Load();
         } else if (st.resource && st.resource->mType == EZ3DFont) {
           CheckParamCount(rec, 3);
-          static_cast<CZ3DResourceFont*>(st.resource)->Load(mBasePath + f[1], f[2], host.mHeight);
+          try {
+            static_cast<CZ3DResourceFont*>(st.resource)->Load(mBasePath + f[1], f[2], host.mHeight);
+          } catch (CErrorMessage& e) {
+            e.mFile = rec.mFile;  // the record that names the missing file
+            e.mLine = rec.mLine;
+            throw;
+          }
         }
         break;
 

@@ -105,14 +105,6 @@ bool CZ3DResource::HitWalk(const SZ3DDrawContext& ctx, int32_t px, int32_t py, b
   return false;
 }
 
-void CZ3DResource::LayoutShown(const SZ3DDrawContext& ctx) {
-  for (auto& c : mChildList) {
-    if (!c->Shown() || !c->mResource) continue;
-    c->CalcAlignPosition(ctx);
-    c->mResource->LayoutShown(c->mContext);
-  }
-}
-
 CZ3DResChild* CZ3DResource::FindChild(const std::string& name) {
   for (auto& c : mChildList) {
     if (!c->mResource) continue;
@@ -400,16 +392,6 @@ bool CZ3DResourceImage::HitRect(int32_t i, const SZ3DDrawContext& ctx, int32_t p
   return HitRectAt(i, ctx, px, py, rx, ry);
 }
 
-bool CZ3DResourceTableau::Load() {
-  // The picture readers and the texture upload come with the drawing code.
-  return false;
-}
-
-void CZ3DResourceTableau::Unload() {
-  mTexName = 0;
-  mLoaded = false;
-}
-
 bool CZ3DResourceBox::HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) {
   if (BaseRectTest(ctx, px, py)) throw CInsideObject{this};
   return false;
@@ -420,20 +402,6 @@ void CZ3DResourceBox::SetAlpha(float alpha) {
     if (mFill[i]) mFill[i][3] = alpha;
     if (mFrame[i]) mFrame[i][3] = alpha;
   }
-}
-
-int32_t CGL_FontTableau::TextWidth(const std::string& text) const {
-  int64_t w = 0;
-  for (unsigned char ch : text) w += mGlyphRect[ch].Width();
-  return TruncInt(static_cast<double>(w));
-}
-
-void CZ3DResourceFont::Load(const std::string& folder, const std::string& name,
-                            int32_t windowHeight) {
-  // The glyph pictures and metrics are read with the drawing code; the names are kept.
-  mFolder = folder;
-  mFontName = name;
-  mWindowHeight = windowHeight;
 }
 
 void CZ3DResourceString::AddResRef(CZ3DResource* res) {
@@ -451,8 +419,6 @@ int32_t CZ3DResourceString::UnscaledWidth() {
 }
 
 int32_t CZ3DResourceString::UnscaledHeight() { return mFont ? mFont->FontHeight() : 0; }
-
-void CZ3DResourceClipframe::Draw(const SZ3DDrawContext& ctx) { CZ3DResource::Draw(ctx); }
 
 int32_t CZ3DResourceLine::UnscaledWidth() { return std::abs(TruncInt(mStart[0] - mEnd[0])); }
 int32_t CZ3DResourceLine::UnscaledHeight() { return std::abs(TruncInt(mStart[1] - mEnd[1])); }
@@ -511,15 +477,38 @@ bool CZ3DResourceTextfield::HitTest(const SZ3DDrawContext& ctx, int32_t px, int3
   throw CInsideObject{this};
 }
 
+// rx is measured from the field's corner; the text starts mTextX further right.
 void CZ3DResourceTextfield::CursorFromClick(int32_t rx, int32_t ry) {
-  // The cursor from the glyph metrics comes with the text drawing; until then the end.
-  mClickCursor = static_cast<int32_t>(mText.size());
+  mClickCursor = 0;
   mClickCursorX = 0;
+  if (mText.empty()) return;
+  const std::vector<int32_t> ends =
+      mFont ? mFont->CharEnds(mText) : std::vector<int32_t>(mText.size(), 0);
+  const int64_t x = static_cast<int64_t>(rx) - TruncInt(mTextX);
+  mClickCursor = static_cast<int32_t>(ends.size());
+  mClickCursorX = ends.back();
+  for (size_t k = 0; k < ends.size(); ++k) {
+    if (ends[k] > x) {
+      mClickCursor = static_cast<int32_t>(k);
+      mClickCursorX = k == 0 ? 0 : ends[k - 1];
+      break;
+    }
+  }
+}
+
+void CZ3DResourceTextfield::UpdateCursorX() {
+  if (mCursor <= 0) {
+    mCursorX = 0;
+    return;
+  }
+  if (static_cast<int32_t>(mText.size()) >= mCursor)
+    mCursorX = mFont ? mFont->TextWidth(mText.substr(0, static_cast<size_t>(mCursor))) : 0;
 }
 
 void CZ3DResourceTextfield::SetText(const std::string& text) {
   mText = text;
   if (mCursor > static_cast<int32_t>(mText.size())) mCursor = static_cast<int32_t>(mText.size());
+  UpdateCursorX();
 }
 
 void CZ3DResourceTextfield::SetFocus() {
@@ -527,10 +516,68 @@ void CZ3DResourceTextfield::SetFocus() {
   mCursor = mClickCursor;
   mCursorX = mClickCursorX;
   if (mCursor > static_cast<int32_t>(mText.size())) mCursor = static_cast<int32_t>(mText.size());
+  UpdateCursorX();
+}
+
+bool CZ3DResourceTextfield::IsTextChar(uint8_t c) {
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
+  switch (c) {
+    case '$': case '+': case ',': case ':': case '-': case '.': case '*': case ' ':
+    case '(': case '/': case ')': case '\'':
+    case 0xB0: case 0x40: case 0xDF: case 0xFF:
+      return true;
+    default:
+      break;
+  }
+  return (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xDD) || (c >= 0xE0 && c <= 0xF6) ||
+         (c >= 0xF8 && c <= 0xFD);
 }
 
 void CZ3DResourceTextfield::KeyInput(uint8_t code) {
-  // Editing comes with the text drawing, which gives the cursor its place.
+  const int32_t len = static_cast<int32_t>(mText.size());
+  if (IsTextChar(code)) {
+    if (len >= mMaxLength) return;
+    if (mCursor >= 0 && mCursor < len)
+      mText.insert(static_cast<size_t>(mCursor), 1, static_cast<char>(code));
+    else
+      mText.push_back(static_cast<char>(code));
+    ++mCursor;
+  } else {
+    switch (code) {
+      case 8:  // backspace
+        if (len == 0) return;
+        if (mCursor >= 1) {
+          if (mCursor < len)
+            mText.erase(static_cast<size_t>(mCursor - 1), 1);
+          else
+            mText.pop_back();
+          --mCursor;
+        }
+        break;
+      case 16:  // delete
+        if (len == 0) return;
+        if (mCursor >= 0 && mCursor < len) mText.erase(static_cast<size_t>(mCursor), 1);
+        break;
+      case 17:  // cursor left
+        if (mCursor < 1) return;
+        --mCursor;
+        break;
+      case 18:  // cursor right
+        if (mCursor >= len) return;
+        ++mCursor;
+        break;
+      case 19:  // home
+        mCursor = 0;
+        break;
+      case 20:  // end
+        mCursor = len;
+        break;
+      default:
+        return;
+    }
+  }
+  if (mCursor > static_cast<int32_t>(mText.size())) mCursor = static_cast<int32_t>(mText.size());
+  UpdateCursorX();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -589,7 +636,9 @@ void CZ3DResourceButton::AddResRef(CZ3DResource* res) {
 }
 
 void CZ3DResourceButton::Adjust(const SZ3DDrawContext& ctx) {
-  if (CZ3DResourceString* s = ContentString()) mSavedTextColor = s->mColor;
+  // The text's own colour; not the rollover colour that the drawing gave it under the mouse.
+  if (CZ3DResourceString* s = ContentString())
+    if (s->mColor != Host().mRolloverColor) mSavedTextColor = s->mColor;
   if (mImage && mImage->RectWidth(0) == 0) mImageIndex = 1;
   if (mButtonFlags & EZ3DBtAutoGroupParent) {
     // The parents follow placements, which are free of cycles; the bound is a guard only.

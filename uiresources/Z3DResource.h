@@ -85,11 +85,9 @@ class CZ3DResource {
   // Walks over the tree.
   void DrawFrontdraw(const SZ3DDrawContext& ctx);
   void DrawBackdraw(const SZ3DDrawContext& ctx);
-  // The hit walk over the contexts that LayoutShown gave the placements it visits.
+  // The hit walk over the contexts that the layout of the drawing gave the placements it visits
+  // (CZ3DResourceList::LayoutAsDrawn).
   bool HitWalk(const SZ3DDrawContext& ctx, int32_t px, int32_t py, bool testSelf, bool forward);
-  // Lays out, first to last and depth first, the placements that the hit walk visits, so that a
-  // row or column is hit where it is drawn.
-  void LayoutShown(const SZ3DDrawContext& ctx);
   CZ3DResChild* FindChild(const std::string& name);
   CZ3DResChild* FindByType(int32_t type);
   void ActivateChildren(bool on);
@@ -113,7 +111,6 @@ class CZ3DResource {
 float ScaledWidth(CZ3DResource* res, const SZ3DDrawContext* ctx);
 float ScaledHeight(CZ3DResource* res, const SZ3DDrawContext* ctx);
 float FlipY(float y);
-void SetWhiteColor();
 
 class CZ3DResourceRoot : public CZ3DResource {
  public:
@@ -135,17 +132,34 @@ class CZ3DResourceKnot : public CZ3DResource, public CZ3DGroup {
 // A rectangle of four integers in picture pixels.
 struct SIntRect {
   int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  int32_t Width() const { return x1 - x0; }
-  int32_t Height() const { return y1 - y0; }
+  int32_t Width() const { return TruncInt(static_cast<double>(x1) - x0); }
+  int32_t Height() const { return TruncInt(static_cast<double>(y1) - y0); }
 };
 
-// Texture record of a tableau or font.
+class CGraflib;
+
+// Texture record of a tableau or font; the texture is deleted with it.
 class CGL_Texture {
  public:
+  CGL_Texture() = default;
+  ~CGL_Texture() { DeleteTexture(); }
+  CGL_Texture(const CGL_Texture&) = delete;
+  CGL_Texture& operator=(const CGL_Texture&) = delete;
+
+  // True when a texture was made; the picture files are outside data.
+  bool LoadTexturePng32(const std::string& path, bool mipmaps);
+  bool LoadTextureTgaRgb(const std::string& path, bool mipmaps);
+  bool LoadTextureTga(const std::string& path, const std::string& alphaPath, bool mipmaps);
+  void DeleteTexture();
+
   uint32_t mTexName = 0;
   int32_t mTexWidth = 0;
   int32_t mTexHeight = 0;
   int32_t mTexBits = 0;
+
+ private:
+  bool CreateTexture(CGraflib& pic, int32_t components, uint32_t format, int32_t bits,
+                     bool mipmaps);
 };
 
 class CZ3DResourceTableau : public CZ3DResource, public CGL_Texture {
@@ -153,6 +167,7 @@ class CZ3DResourceTableau : public CZ3DResource, public CGL_Texture {
   CZ3DResourceTableau() : CZ3DResource(EZ3DTabl) {}
   // Makes the texture from the picture files; true when a texture was made.
   bool Load();
+  // Deletes the texture.
   void Unload();
   std::string mPath;
   std::string mAlphaPath;
@@ -165,12 +180,16 @@ class CZ3DResourceImage : public CZ3DResource {
   CZ3DResourceImage() : CZ3DResource(EZ3DImage) {}
   void AddResRef(CZ3DResource* res) override;
   void Adjust(const SZ3DDrawContext& ctx) override;
+  void Draw(const SZ3DDrawContext& ctx) override;
   bool HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) override;
   int32_t UnscaledWidth() override { return mRect[0].Width(); }
   int32_t UnscaledHeight() override { return mRect[0].Height(); }
   void SetAlpha(float alpha) override { mColor[3] = alpha; }
   bool IsFader() const override { return true; }
 
+  // Rectangle i of the picture as a textured quad at the context, turned or not.
+  void DrawRect(int32_t i, const SZ3DDrawContext& ctx);
+  void DrawRotated(int32_t i, const SZ3DDrawContext& ctx);
   void UpdateTexCoords();
   void SetAngle(float degrees);
   bool HitRect(int32_t i, const SZ3DDrawContext& ctx, int32_t px, int32_t py);
@@ -206,6 +225,9 @@ class CZ3DResourceBox : public CZ3DResource {
  public:
   CZ3DResourceBox() : CZ3DResource(EZ3DBox) {}
   explicit CZ3DResourceBox(int32_t type) : CZ3DResource(type) {}
+  void Draw(const SZ3DDrawContext& ctx) override { DrawBox(0, ctx); }
+  // Fill and frame of colour set i, then the box's children.
+  void DrawBox(int32_t i, const SZ3DDrawContext& ctx);
   bool HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) override;
   int32_t UnscaledWidth() override { return TruncInt(mRect[2] - mRect[0]); }
   int32_t UnscaledHeight() override { return TruncInt(mRect[3] - mRect[1]); }
@@ -223,6 +245,7 @@ class CZ3DResourceString : public CZ3DResource {
  public:
   CZ3DResourceString() : CZ3DResource(EZ3DString) {}
   void AddResRef(CZ3DResource* res) override;
+  void Draw(const SZ3DDrawContext& ctx) override;
   void SetState(int32_t state) override {
     if (state == 0) mColor = mNormalColor;
   }
@@ -245,8 +268,21 @@ class CZ3DResourceString : public CZ3DResource {
 // Glyph metrics and texture of a font.
 class CGL_FontTableau : public CGL_Texture {
  public:
+  // Reads the picture, its alpha picture and the glyph rectangle file of the font `name` in the
+  // folder.
+  void Load(const std::string& folder, const std::string& name, int32_t windowHeight);
   int32_t FontHeight() const { return mGlyphRect[32].Height(); }
+  int32_t Height() const { return FontHeight(); }
   int32_t TextWidth(const std::string& text) const;
+  // Pixel position after each character.
+  std::vector<int32_t> CharEnds(const std::string& text) const;
+  // In GL window coordinates, on the bottom line y; texturing and blending are the caller's.
+  // Gives the pen position after the last glyph.
+  int32_t DrawGlyphs(const std::string& text, int32_t x, int32_t y) const;
+  // Top left corner in window pixels (origin top left); gives the end x.
+  int32_t DrawText(const std::string& text, int32_t x, int32_t y) const;
+  // A backslash or passing the right limit starts a new line.
+  void DrawTextWrapped(const std::string& text, int32_t x, int32_t y, int32_t limit) const;
   int32_t mWindowHeight = 0;
   SIntRect mGlyphRect[256];
   float mGlyphTexCoord[256][4] = {};
@@ -257,10 +293,6 @@ class CZ3DResourceFont : public CZ3DResource, public CGL_FontTableau {
   CZ3DResourceFont() : CZ3DResource(EZ3DFont) {}
   void Adjust(const SZ3DDrawContext& ctx) override { mWindowHeight = TruncInt(ctx.height); }
   int32_t UnscaledHeight() override { return FontHeight(); }
-  // Loads the font files from the folder; the glyph pictures and metrics.
-  void Load(const std::string& folder, const std::string& name, int32_t windowHeight);
-  std::string mFolder;
-  std::string mFontName;
 };
 
 class CZ3DResourceFrame : public CZ3DResource {
@@ -281,6 +313,7 @@ class CZ3DResourceClipframe : public CZ3DResourceFrame {
 class CZ3DResourceLine : public CZ3DResource {
  public:
   CZ3DResourceLine() : CZ3DResource(EZ3DLine) {}
+  void Draw(const SZ3DDrawContext& ctx) override;
   int32_t UnscaledWidth() override;
   int32_t UnscaledHeight() override;
   float mStart[2] = {0, 0};
@@ -292,6 +325,7 @@ class CZ3DResourceDialog : public CZ3DResourceImgRef {
  public:
   CZ3DResourceDialog() : CZ3DResourceImgRef(EZ3DDialog) {}
   void AddResRef(CZ3DResource* res) override;
+  void Draw(const SZ3DDrawContext& ctx) override;
   bool HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) override;
   int32_t UnscaledWidth() override;
   int32_t UnscaledHeight() override;
@@ -302,6 +336,7 @@ class CZ3DResourceTooltipp : public CZ3DResourceBox {
  public:
   CZ3DResourceTooltipp();
   void AddResRef(CZ3DResource* res) override;
+  void Draw(const SZ3DDrawContext& ctx) override;
   int32_t UnscaledWidth() override { return mTooltipText ? mTooltipText->UnscaledWidth() : 0; }
   int32_t UnscaledHeight() override { return mTooltipText ? mTooltipText->UnscaledHeight() : 0; }
   CZ3DResourceString* mTooltipText = nullptr;
@@ -311,11 +346,16 @@ class CZ3DResourceTextfield : public CZ3DResourceImgRef {
  public:
   CZ3DResourceTextfield() : CZ3DResourceImgRef(EZ3DTextfield) {}
   void AddResRef(CZ3DResource* res) override;
+  void Draw(const SZ3DDrawContext& ctx) override;
   bool HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) override;
   void SetText(const std::string& text);
   void SetFocus();
   void KeyInput(uint8_t code);
+  // The cursor a click gives, from the point relative to the field's corner.
   void CursorFromClick(int32_t rx, int32_t ry);
+  void UpdateCursorX();
+  // Typed characters the field takes (Windows-1252).
+  static bool IsTextChar(uint8_t c);
 
   float mColorBlack[4] = {0, 0, 0, 1};
   float* mTextColor = mColorBlack;
@@ -327,11 +367,11 @@ class CZ3DResourceTextfield : public CZ3DResourceImgRef {
   int32_t mMaxLength = 255;
   int32_t mBlinkPeriod = 50;
   int32_t mBlinkCount = 0;
-  bool mCursorOn = false;
+  bool mCursorOn = true;
   int32_t mCursor = 0;
-  float mCursorX = 0;
+  int32_t mCursorX = 0;
   int32_t mClickCursor = 0;
-  float mClickCursorX = 0;
+  int32_t mClickCursorX = 0;
 };
 
 class CZ3DResourceOButton;
@@ -346,10 +386,13 @@ class CZ3DResourceButton : public CZ3DGroup, public CZ3DResourceImgRef {
   int32_t UnscaledWidth() override;
   int32_t UnscaledHeight() override;
   bool HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) override;
+  void Draw(const SZ3DDrawContext& ctx) override;
   void SetAlpha(float alpha) override;
   CZ3DGroup* Group() override { return this; }
   CZ3DResourceButton* AsButton() override { return this; }
 
+  // The face: image with its caps, or box, in the current state.
+  void DrawFace(const SZ3DDrawContext& ctx);
   void SetButtonState(int32_t state);
   void ContentHoverEnd();
   void Click();
@@ -393,6 +436,7 @@ class CZ3DResourceOButton : public CZ3DResourceButton {
   void SetState(int32_t state) override;
   void AddResRef(CZ3DResource* res) override;
   bool HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) override;
+  void Draw(const SZ3DDrawContext& ctx) override;
   CZ3DResourceImage* mMarkerImage = nullptr;
   CZ3DResChild mContentPlacement{"_OC_"};
 };
@@ -415,18 +459,21 @@ class CListboxContent {
 class CListboxContText : public CListboxContent {
  public:
   explicit CListboxContText(std::string text) : mEntryText(std::move(text)) {}
+  void Draw(CZ3DResourceFont* font, int32_t x, int32_t y, int32_t width) override;
   std::string mEntryText;
 };
 
 class CListboxContExt : public CListboxContText {
  public:
   CListboxContExt(std::string text, const CZ3DResourceButton& templ);
+  void Draw(CZ3DResourceFont* font, int32_t x, int32_t y, int32_t width) override;
   void SetSelected(int32_t mask, bool on) override;
   CZ3DResourceButton mButton;
 };
 
 class CListboxContImage : public CListboxContent {
  public:
+  void Draw(CZ3DResourceFont* font, int32_t x, int32_t y, int32_t width) override;
   void SetAlpha(float alpha) override { mAlpha = alpha; }
   int32_t mTexture[4] = {0, 0, 0, 0};  // a copy of the host's texture record
   float mTexCoords[4] = {0, 0, 0, 0};
@@ -439,6 +486,7 @@ class CZ3DResourceScrollList : public CZ3DResourceBox {
  public:
   CZ3DResourceScrollList() : CZ3DResourceBox(EZ3DListbox) {}
   void AddResRef(CZ3DResource* res) override;
+  void Draw(const SZ3DDrawContext& ctx) override;
   void Adjust(const SZ3DDrawContext& ctx) override;
   bool HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) override;
   void SetAlpha(float alpha) override;
@@ -461,6 +509,8 @@ class CZ3DResourceScrollList : public CZ3DResourceBox {
   void FineScroll(float delta);
   bool Momentum();
   void Clear();
+  // One entry with the colour of its selection.
+  void DrawEntry(size_t i, float x, float y, int32_t width);
 
   int32_t mKind = 0;
   int32_t mDragMode = 0;

@@ -1,5 +1,7 @@
 #include "uiresources/Z3DResourceListImpl.h"
 
+#include "uiresources/Z3DGL.h"
+
 #include <algorithm>
 #include <unordered_map>
 
@@ -45,11 +47,19 @@ void CZ3DResourceList::DrawBackdraw() {
   if (mRoot) mRoot->DrawBackdraw(mRoot->mContext);
 }
 
+// The drawing of command 2 without drawing: every placement the hit walk visits then has the
+// place where it is drawn (an element that is not drawn keeps the place of the first pass).
+void CZ3DResourceList::LayoutAsDrawn() {
+  if (!mRoot) return;
+  CLayoutOnly layoutOnly;
+  Draw();
+}
+
 bool CZ3DResourceList::HoverAt(int32_t px, int32_t py) {
   if (mHover) mHover->ShowTooltips(false);
   CZ3DResource* hit = nullptr;
   if (mRoot) {
-    mRoot->LayoutShown(mRoot->mContext);
+    LayoutAsDrawn();
     try {
       mRoot->HitWalk(mRoot->mContext, px, py, false, false);
     } catch (const CInsideObject& in) {

@@ -24,6 +24,8 @@ class CZ3DResourceList {
   void Adjust();
   void Draw();
   void DrawBackdraw();
+  // Lays the tree out as the drawing of command 2 does, without drawing.
+  void LayoutAsDrawn();
   bool HoverAt(int32_t px, int32_t py);
   bool TooltipTick();
   bool ClickHovered(std::string* nameOut, CZ3DResChild** placementOut);

@@ -1,4 +1,4 @@
-// Reading and laying out a generated description of about 300 resources.
+// Reading, laying out and hovering a generated description of about 300 resources.
 #include "tests/uiresources/describe_sample.h"
 #include "uiresources/Z3DResourceListImpl.h"
 
@@ -48,6 +48,21 @@ void BM_LayoutTree(benchmark::State& state) {
   state.counters["resources"] = static_cast<double>(list.mResources.size());
 }
 BENCHMARK(BM_LayoutTree)->Unit(benchmark::kMicrosecond);
+
+// One mouse move: the layout of the drawing (without drawing) and the hit walk.
+void BM_HoverAt(benchmark::State& state) {
+  Setup();
+  z3d::CZ3DResourceList list;
+  z3d::Lib().list = &list;
+  list.ReadFromBuffer("bench/main.r3d", Sample());
+  int i = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(list.HoverAt(40 + (i * 37) % 900, 24 + (i * 13) % 260));
+    ++i;
+  }
+  state.counters["resources"] = static_cast<double>(list.mResources.size());
+}
+BENCHMARK(BM_HoverAt)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
