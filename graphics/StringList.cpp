@@ -1,5 +1,6 @@
 #include "graphics/StringList.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -175,6 +176,16 @@ CGL_TextString* CGL_StringList::AddUserText(const char* text, CTextureTableau* t
 
 void CGL_StringList::ClearSelection() {
   for (CGL_TextString* label = mFirst; label; label = label->GetNextElem()) label->mFlags &= ~LABEL_SELECTED;
+}
+
+void CGL_StringList::Remove(CGL_TextString* label) {
+  mVisible.erase(std::remove(mVisible.begin(), mVisible.end(), label), mVisible.end());
+  CList<CGL_TextString>::Remove(label);
+}
+
+void CGL_StringList::Delete(CGL_TextString* label) {
+  mVisible.erase(std::remove(mVisible.begin(), mVisible.end(), label), mVisible.end());
+  CList<CGL_TextString>::Delete(label);
 }
 
 void CGL_StringList::RemoveAll() {

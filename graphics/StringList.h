@@ -29,6 +29,9 @@ class CGL_StringList : public CList<CGL_TextString>, public CGL_TextObject {
   void ClearSelection();
   // Deletes every label and empties the visible labels with them.
   void RemoveAll();
+  // Unlink or delete one label; it leaves the visible labels as well, so that Draw never reaches it.
+  void Remove(CGL_TextString* label);
+  void Delete(CGL_TextString* label);
   CGL_TextString* NewLabel();
 
   uint8_t mReversed = 0;

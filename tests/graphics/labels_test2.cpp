@@ -513,4 +513,28 @@ TEST_F(Labels, UserTexts) {
   EXPECT_EQ(texts.Count(), 0);
 }
 
+// A user text deleted between two visibility tests is no longer drawn (the frame draws the visible
+// labels every time, the visibility test runs only when the view has moved).
+TEST_F(Labels, DeletedUserTextLeavesTheVisibleLabels) {
+  CGL_StringList texts;
+  texts.SetParams(25, 25, 200000, 1);
+  CGL_TextString* a = texts.AddUserText("eins", tab, 0, 0, 0.1, 0, false);
+  CGL_TextString* b = texts.AddUserText("zwei", tab, 5, 5, 0.1, 0, false);
+  CGL_TextString* c = texts.AddUserText("drei", tab, 10, 10, 0.1, 0, false);
+  texts.CheckVisible({}, 0, 100, 1);
+  ASSERT_EQ(texts.mVisible.size(), 3u);
+  texts.Delete(b);
+  ASSERT_EQ(texts.mVisible.size(), 2u);
+  EXPECT_EQ(texts.mVisible[0], a);
+  EXPECT_EQ(texts.mVisible[1], c);
+  texts.Remove(a);
+  ASSERT_EQ(texts.mVisible.size(), 1u);
+  EXPECT_EQ(texts.mVisible[0], c);
+  EXPECT_EQ(texts.Count(), 1);
+  UseGlobeOrtho();
+  const SCapture drawn = CaptureFeedback([&] { texts.Draw(1, 100); });
+  EXPECT_EQ(drawn.polygons.size(), 2u + 4u * 2u);  // the background and the four glyphs of "drei"
+  delete a;
+}
+
 }  // namespace
