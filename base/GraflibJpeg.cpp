@@ -344,6 +344,8 @@ void CGraflibJpeg::CloseRead() {
 }
 
 bool CGraflibJpeg::OpenWrite(const char* name) {
+  // WriteLine takes rows of 3-byte pixels.
+  if (mBits != 24) throw CGraflibException(2, name);
   if (!mCodec) mCodec = new CGraphicsJpeg();
   if (!mCodec->OpenWrite(name, mWidth, mHeight, mQuality)) throw CGraflibException(2, name);
   return true;

@@ -263,7 +263,8 @@ int32_t CGraflibTga::Write(const char* name, CFileIO* file) {
 }
 
 bool CGraflibTga::OpenWrite(const char* name) {
-  if (!WritableSize(*this)) return false;
+  // The header announces 24 bits and WriteLine encodes 3-byte pixels: other depths are refused.
+  if (mBits != 24 || !WritableSize(*this)) return false;
   if (!mLineFile.OpenWrite(name)) return false;
   unsigned char header[STgaHeader::kSize];
   MakeWriteHeader(*this, header);

@@ -198,6 +198,9 @@ TEST(JpegWrite, FailuresThrowAndRowsWriteAPicture) {
       EXPECT_EQ(e.mFileName, name.c_str());
     }
   }
+  out.mBits = 8;  // rows of 3-byte pixels cannot come from an 8-bit picture
+  EXPECT_THROW(out.OpenWrite(path.c_str()), CGraflibException);
+  EXPECT_FALSE(picfix::Exists(path));
   out.mBits = 24;
   EXPECT_THROW(out.OpenWrite(nowhere.c_str()), CGraflibException);
   ASSERT_TRUE(out.OpenWrite(path.c_str()));

@@ -319,6 +319,9 @@ TEST(TgaWrite, RefusesWhatATgaCannotHold) {
     pic.mBits = c.bits;
     EXPECT_EQ(pic.Write(path.c_str()), 0);
     EXPECT_FALSE(picfix::Exists(path));
+    EXPECT_FALSE(pic.OpenWrite(path.c_str())) << c.w << "x" << c.h << "x" << c.bits;
+    pic.CloseWrite();
+    EXPECT_FALSE(picfix::Exists(path));
     pic.mData = nullptr;
   }
   CGraflibTga pic;
