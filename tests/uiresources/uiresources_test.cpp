@@ -707,6 +707,13 @@ INSTANTIATE_TEST_SUITE_P(
                   L({"COLOR", "c", "1", "0", "0", "1"}) + Box("B", "1", "1") +
                       L({"COLORREF", "FRAMECOLOR", "c", "-1"}),
                   "not defined: -1 in file main.r3d in line 4\n"},
+        ErrorCase{"colour slot word before the count",
+                  L({"COLOR", "c", "1", "0", "0", "1"}) + L({"COLORREF", "BOGUS"}),
+                  "not defined: BOGUS in file main.r3d in line 2\n"},
+        ErrorCase{"colour set needs its index",
+                  L({"COLOR", "c", "1", "0", "0", "1"}) + Box("B", "1", "1") +
+                      L({"COLORREF", "BOXCOLOR", "c"}),
+                  "wrong parameter count. expected 4, got 3 in file main.r3d in line 4\n"},
         ErrorCase{"child without resource", L({"CHILD", "A", "0", "0", "LEFT_TOP"}),
                   "not defined: NAME in file main.r3d in line 1\n"},
         ErrorCase{"reference needs a name", kRoot + L({"REF"}),
