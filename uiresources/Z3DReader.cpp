@@ -495,7 +495,7 @@ void CZ3DResourceList::Interpret(const std::vector<CResourceRecord>& records) {
       }
 
       case TagColorRef: {
-        CheckParamCount(rec, 3);
+        CheckParamCount(rec, 2);
         const int32_t slot = maps.colorSlots.Find(f[1]) - 1;
         if (slot < 0) NotDefined(f[1], rec);
         const bool indexed = slot == SlotBoxColor || slot == SlotFrameColor || slot == SlotSepaColor;

@@ -1034,7 +1034,31 @@ bool CZ3DResourceScrollList::Momentum() {
   return mMoving;
 }
 
+namespace {
+CZ3DResChild* StandIn(const CZ3DResChild& c, CZ3DResChild& standIn) {
+  standIn.mName = c.mName;
+  standIn.mResource = c.mResource;
+  standIn.mFlags = c.mFlags;
+  standIn.mContext = c.mContext;
+  standIn.mOrigin = c.mOrigin;
+  standIn.mAlign = c.mAlign;
+  standIn.mStretch = c.mStretch;
+  return &standIn;
+}
+}  // namespace
+
 void CZ3DResourceScrollList::Clear() {
+  // The entries' buttons are laid out when drawn, so the layout state may point at one of their
+  // placements; a copy keeps the place and size that the next row or column element follows.
+  SLibState& lib = Lib();
+  for (auto& e : mEntries) {
+    auto* ext = dynamic_cast<CListboxContExt*>(e.get());
+    if (!ext) continue;
+    for (auto& c : ext->mButton.mChildList) {
+      if (lib.lastObject == c.get()) lib.lastObject = StandIn(*c, mRemovedObject);
+      if (lib.lastReference == c.get()) lib.lastReference = StandIn(*c, mRemovedReference);
+    }
+  }
   mEntries.clear();
   mTotalHeight = 0;
   mFirstLine = 0;

@@ -534,6 +534,9 @@ class CZ3DResourceScrollList : public CZ3DResourceBox {
   int32_t mDragDistance = 0;
   float mOwnSelColor[4] = {0, 1, 0, 1};
   float mOwnListColor[4] = {1, 1, 1, 1};
+  // Stand-ins for the layout state when it pointed at a placement of a removed button entry.
+  CZ3DResChild mRemovedObject{""};
+  CZ3DResChild mRemovedReference{""};
 };
 
 }  // namespace z3d

@@ -615,6 +615,35 @@ TEST_F(Ui, TextFieldFocusAndTexts) {
   EXPECT_EQ(Cmd(EZ3DcomHasFocus), 1);
 }
 
+// The buttons of list entries are laid out when drawn; clearing the list must not leave the
+// next row element following a placement that no longer exists.
+TEST_F(Ui, RowAfterClearedButtonEntriesKeepsItsPlace) {
+  Read(L({"NAME", "ROOT", "Root"}) + L({"CHILD", "A", "0", "0", "LEFT_TOP"}) +
+       L({"CHILD", "N", "0", "0", "RIGHT_OBJECT"}) + L({"CHILD", "List", "0", "100", "LEFT_TOP"}) +
+       Box("A", "30", "10") + Box("N", "5", "5") + L({"NAME", "LISTBOX", "List"}) +
+       L({"FRECT", "0", "0", "100", "40", "LEFT_TOP"}) + L({"PROPERTY", "LINEHEIGHT", "10"}) +
+       L({"REF", "Tmpl"}) + L({"NAME", "BUTTON", "Tmpl"}) + L({"REF", "Face"}) +
+       L({"CHILD", "Mark", "3", "0", "LEFT_TOP"}) + L({"STATUS", "CLDACTIVE"}) +
+       Box("Face", "8", "8") + Box("Mark", "2", "2"));
+  SZ3DcomData r;
+  r.mObject = Find("List");
+  r.mText = "one";
+  Cmd(EZ3DcomLBAddButton, &r);
+  r.mText = "two";
+  Cmd(EZ3DcomLBAddButton, &r);
+  Cmd(EZ3DcomDraw);
+  const float drawn = Pos("N").first;
+  EXPECT_EQ(Cmd(EZ3DcomDeactivateKnot, "A"), 1);
+  Cmd(EZ3DcomLBClear, &r);
+  // N is the first element laid out and follows the last one of the frame before (an entry's
+  // mark, now removed); in the normal pass it then follows the list box.
+  Cmd(EZ3DcomDraw);
+  EXPECT_FLOAT_EQ(Pos("N").first, 100);
+  EXPECT_EQ(Cmd(EZ3DcomActivate, "A"), 1);
+  Cmd(EZ3DcomDraw);
+  EXPECT_FLOAT_EQ(Pos("N").first, drawn);
+}
+
 TEST_F(Ui, ListBoxLinesAndSelection) {
   Read(L({"NAME", "ROOT", "Root"}) + L({"CHILD", "List", "0", "100", "LEFT_TOP"}) +
        L({"NAME", "LISTBOX", "List"}) + L({"FRECT", "0", "0", "100", "40", "LEFT_TOP"}) +
@@ -707,6 +736,13 @@ INSTANTIATE_TEST_SUITE_P(
                   L({"COLOR", "c", "1", "0", "0", "1"}) + Box("B", "1", "1") +
                       L({"COLORREF", "FRAMECOLOR", "c", "-1"}),
                   "not defined: -1 in file main.r3d in line 4\n"},
+        ErrorCase{"colour slot word before the count",
+                  L({"COLOR", "c", "1", "0", "0", "1"}) + L({"COLORREF", "BOGUS"}),
+                  "not defined: BOGUS in file main.r3d in line 2\n"},
+        ErrorCase{"colour set needs its index",
+                  L({"COLOR", "c", "1", "0", "0", "1"}) + Box("B", "1", "1") +
+                      L({"COLORREF", "BOXCOLOR", "c"}),
+                  "wrong parameter count. expected 4, got 3 in file main.r3d in line 4\n"},
         ErrorCase{"child without resource", L({"CHILD", "A", "0", "0", "LEFT_TOP"}),
                   "not defined: NAME in file main.r3d in line 1\n"},
         ErrorCase{"reference needs a name", kRoot + L({"REF"}),
