@@ -57,6 +57,7 @@ char* CWindowsPipe::TakePayload() {
 }
 
 bool CWindowsPipe::Create(const char* name) {
+  if (mPipe) return false;  // this object already serves: its thread waits on that server end
   mFullPath = std::string("\\\\.\\pipe\\") + (name ? name : "");
   mPipe = plat::PipeCreateServer(mFullPath);
   if (!mPipe) {

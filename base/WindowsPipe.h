@@ -40,7 +40,7 @@ class CWindowsPipe : public CThread {
   virtual void OnMessage();
 
   // Creates the server end of "\\.\pipe\<name>", then starts and signals the thread. False when
-  // the pipe cannot be created (another live server holds the name).
+  // the pipe cannot be created (another live server holds the name) or this object already serves.
   bool Create(const char* name);
 
   // Client side: writes one message to the pipe at the full path. False, with a console line, when

@@ -168,6 +168,20 @@ TEST_F(PipeTest, OneServerPerNameAndClientsWithoutServer) {
   EXPECT_NE(out.find("***** CWindowsPipe::SendDataToPipe: CreateFile failed"), std::string::npos);
 }
 
+TEST_F(PipeTest, ASecondCreateLeavesTheRunningServerAlone) {
+  testing::internal::CaptureStdout();
+  {
+    KeepingPipe pipe;
+    ASSERT_TRUE(pipe.Create(mName.c_str()));
+    EXPECT_FALSE(pipe.Create(mName.c_str()));
+    EXPECT_FALSE(pipe.Create((mName + "-other").c_str()));
+    ASSERT_TRUE(SendPipeText(mPath.c_str(), "one", 4));
+    for (uint32_t waited = 0; pipe.mCount < 1 && waited < kPatienceMs; waited += 5) plat::SleepMs(5);
+    EXPECT_EQ(pipe.mCount, 1);
+  }  // the destructor still reaches and ends the server
+  testing::internal::GetCapturedStdout();
+}
+
 namespace {
 
 class CountingThread : public CThread {
