@@ -182,6 +182,19 @@ TEST_F(PipeTest, ASecondCreateLeavesTheRunningServerAlone) {
   testing::internal::GetCapturedStdout();
 }
 
+TEST_F(PipeTest, TheDestructorEndsAServerWhoseSocketFileIsGone) {
+  testing::internal::CaptureStdout();
+  {
+    KeepingPipe pipe;
+    ASSERT_TRUE(pipe.Create(mName.c_str()));
+    const std::string socket = plat::PipeSocketPath(mName);
+    ASSERT_FALSE(socket.empty());
+    ASSERT_EQ(unlink(socket.c_str()), 0);  // as a cleaner of temporary files may do
+    EXPECT_FALSE(SendPipeText(mPath.c_str(), "x", 2));
+  }  // must return: no quit message can reach the server any more
+  testing::internal::GetCapturedStdout();
+}
+
 namespace {
 
 class CountingThread : public CThread {
