@@ -38,10 +38,16 @@ SPipeMessageHeader SPipeMessageHeader::Decode(const unsigned char in[8]) {
 CWindowsPipe::CWindowsPipe() = default;
 
 CWindowsPipe::~CWindowsPipe() {
-  // The server thread waits for clients: a quit message of our own ends it.
-  while (IsRunning() && mPipe) {
-    if (!SendDataToPipe(EPIPE_QUIT, mFullPath.c_str(), nullptr, 0)) plat::SleepMs(20);
-    else break;
+  // The server thread waits for clients: a quit message of our own ends it. When the pipe cannot
+  // be reached by its name (its socket file was removed), the waiting server end is woken instead.
+  for (int tries = 1; IsRunning() && mPipe; ++tries) {
+    if (SendDataToPipe(EPIPE_QUIT, mFullPath.c_str(), nullptr, 0)) break;
+    if (tries >= kQuitTries) {
+      mClosing = true;
+      mPipe->Wake();
+      break;
+    }
+    plat::SleepMs(20);
   }
   JoinThread();
   delete[] mPayload;
@@ -57,6 +63,7 @@ char* CWindowsPipe::TakePayload() {
 }
 
 bool CWindowsPipe::Create(const char* name) {
+  if (mPipe) return false;  // this object already serves: its thread waits on that server end
   mFullPath = std::string("\\\\.\\pipe\\") + (name ? name : "");
   mPipe = plat::PipeCreateServer(mFullPath);
   if (!mPipe) {
@@ -76,6 +83,10 @@ void CWindowsPipe::Run() {
   Console("Pipe waiting for connection..\n");
   std::unique_ptr<plat::PipeConnection> client = mPipe->Accept();
   if (!client) {  // waiting failed: wait again, without spinning
+    if (mClosing) {
+      EndThread();
+      return;
+    }
     plat::SleepMs(100);
     SignalStart();
     return;

@@ -6,6 +6,7 @@
 // is negative or above plat::kPipeMaxPayload, or that arrives incomplete within
 // plat::kPipeReadTimeoutMs, is refused and the server goes on with the next client.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,7 +31,8 @@ struct SPipeMessageHeader {
 class CWindowsPipe : public CThread {
  public:
   CWindowsPipe();
-  // Ends a running server (it sends itself a quit message), then frees a kept payload.
+  // Ends a running server (it sends itself a quit message, or wakes the server end when the pipe
+  // cannot be reached by its name), then frees a kept payload.
   ~CWindowsPipe() override;
 
   // Serves one client (on the pipe thread).
@@ -40,7 +42,7 @@ class CWindowsPipe : public CThread {
   virtual void OnMessage();
 
   // Creates the server end of "\\.\pipe\<name>", then starts and signals the thread. False when
-  // the pipe cannot be created (another live server holds the name).
+  // the pipe cannot be created (another live server holds the name) or this object already serves.
   bool Create(const char* name);
 
   // Client side: writes one message to the pipe at the full path. False, with a console line, when
@@ -57,7 +59,10 @@ class CWindowsPipe : public CThread {
   std::unique_ptr<plat::PipeServer> mPipe;
 
  private:
+  static constexpr int kQuitTries = 25;  // quit messages the destructor tries, 20 ms apart
+
   std::string mFullPath;
+  std::atomic<bool> mClosing{false};
 };
 
 // SendDataToPipe with type 2.

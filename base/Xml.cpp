@@ -231,6 +231,10 @@ class CXml::Machine {
 CXml::CXml() { mName = "ROOT"; }
 
 bool CXml::Parse(const char* source, int32_t size) {
+  if (size < 0) {  // no text of that size exists, and only size 0 names a file
+    std::cout << "***** open error: " << "(NULL)" << std::endl;
+    return false;
+  }
   if (size > 0) {
     if (!source) {
       std::cout << "***** open error: " << "(NULL)" << std::endl;

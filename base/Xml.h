@@ -51,7 +51,7 @@ class CXml : public CKnotT<CXmlElem> {
   CXml();
 
   // Reads the file named by source (size 0) or size bytes of text at source, and builds the tree
-  // below the root. False, with a console line, when the input cannot be opened.
+  // below the root. False, with a console line, when the input cannot be opened or size is negative.
   bool Parse(const char* source, int32_t size);
   // Empties both vectors, then collects every element below start (null: the root) whose name
   // equals the name, with its depth (children of start: 1), in document order. limit -1: any

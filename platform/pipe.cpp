@@ -101,6 +101,8 @@ class SocketServer : public PipeServer {
     }
   }
 
+  void Wake() override { shutdown(mFd, SHUT_RDWR); }
+
  private:
   int mFd;
   std::string mPath;

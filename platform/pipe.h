@@ -37,6 +37,8 @@ class PipeServer {
   // Waits for the next client of the same user (clients of other users are closed at once); null
   // when waiting failed (the caller may wait again).
   virtual std::unique_ptr<PipeConnection> Accept() = 0;
+  // Makes a waiting Accept, and every later one, return null at once (the server end stays named).
+  virtual void Wake() = 0;
 };
 
 // Creates the server end (a full path or a bare name); a stale socket file of a dead server is

@@ -168,6 +168,33 @@ TEST_F(PipeTest, OneServerPerNameAndClientsWithoutServer) {
   EXPECT_NE(out.find("***** CWindowsPipe::SendDataToPipe: CreateFile failed"), std::string::npos);
 }
 
+TEST_F(PipeTest, ASecondCreateLeavesTheRunningServerAlone) {
+  testing::internal::CaptureStdout();
+  {
+    KeepingPipe pipe;
+    ASSERT_TRUE(pipe.Create(mName.c_str()));
+    EXPECT_FALSE(pipe.Create(mName.c_str()));
+    EXPECT_FALSE(pipe.Create((mName + "-other").c_str()));
+    ASSERT_TRUE(SendPipeText(mPath.c_str(), "one", 4));
+    for (uint32_t waited = 0; pipe.mCount < 1 && waited < kPatienceMs; waited += 5) plat::SleepMs(5);
+    EXPECT_EQ(pipe.mCount, 1);
+  }  // the destructor still reaches and ends the server
+  testing::internal::GetCapturedStdout();
+}
+
+TEST_F(PipeTest, TheDestructorEndsAServerWhoseSocketFileIsGone) {
+  testing::internal::CaptureStdout();
+  {
+    KeepingPipe pipe;
+    ASSERT_TRUE(pipe.Create(mName.c_str()));
+    const std::string socket = plat::PipeSocketPath(mName);
+    ASSERT_FALSE(socket.empty());
+    ASSERT_EQ(unlink(socket.c_str()), 0);  // as a cleaner of temporary files may do
+    EXPECT_FALSE(SendPipeText(mPath.c_str(), "x", 2));
+  }  // must return: no quit message can reach the server any more
+  testing::internal::GetCapturedStdout();
+}
+
 namespace {
 
 class CountingThread : public CThread {

@@ -86,6 +86,10 @@ TEST(Xml, FilesAndMemoryGiveTheSameTree) {
   testing::internal::CaptureStdout();
   EXPECT_FALSE(missing.Parse(dir.File("missing.xml").c_str(), 0));
   EXPECT_FALSE(missing.Parse(dir.Path().c_str(), 0));  // a folder
+  // Only size 0 names a file: a memory text with a negative size is refused, not opened as a path.
+  CXml negative;
+  EXPECT_FALSE(negative.Parse(path.c_str(), -1));
+  EXPECT_TRUE(negative.mChildren.empty());
   EXPECT_NE(testing::internal::GetCapturedStdout().find("***** open error: "), std::string::npos);
 }
 

@@ -135,6 +135,18 @@ TEST_F(PipeTest, ReadTimesOutOnASilentClient) {
   EXPECT_FALSE(connection->ReadExact(header, 1, plat::kInfinite)) << "end of stream";
 }
 
+TEST_F(PipeTest, WakeEndsAWaitingAccept) {
+  auto server = PipeCreateServer("woken");
+  ASSERT_NE(server, nullptr);
+  bool gotClient = true;
+  std::thread waiter([&] { gotClient = server->Accept() != nullptr; });
+  plat::SleepMs(20);  // usually inside accept by now; either way Accept must return
+  server->Wake();
+  waiter.join();
+  EXPECT_FALSE(gotClient);
+  EXPECT_EQ(server->Accept(), nullptr) << "later waits return at once";
+}
+
 TEST_F(PipeTest, StaleSocketIsReplacedLiveOneKept) {
   const std::string path = plat::PipeSocketPath("terraxpipe");
   ASSERT_FALSE(path.empty());
