@@ -247,7 +247,9 @@ TEST_F(TextureTest, TransparentTextureFromTwoFiles) {
   ASSERT_TRUE(picfix::WritePng(dir.File("rgba.png"), 4, 4, 6, 8, rgba));
   ASSERT_EQ(t.LoadTransparentTexture(dir.File("rgba.png").c_str(), small.c_str(), nullptr), 1);
   // Replaced: the old texture is gone, unless the new one was given its freed name again.
-  if (t.mId != before) EXPECT_FALSE(glIsTexture(before));
+  if (t.mId != before) {
+    EXPECT_FALSE(glIsTexture(before));
+  }
   glBindTexture(GL_TEXTURE_2D, t.mId);
   EXPECT_EQ(TexImage(GL_RGBA, 4), rgba);
 
