@@ -55,6 +55,14 @@ PngPicture Describe(const SPngFile& pair) {
   return p;
 }
 
+// Chunks that carry no pixels and whose announced length libpng would allocate as it stands (a
+// short file announcing gigabytes): skipped unread.
+void SkipAncillaryChunks(png_structp png) {
+  static const png_byte kSkipped[] = "tEXt\0zTXt\0iTXt\0sPLT\0iCCP\0eXIf\0pCAL\0sCAL";
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkipped, static_cast<int>(sizeof kSkipped / 5));
+}
+
 }  // namespace
 
 bool ReadPngFile(FILE* file, int signatureBytes, SPngFile* pair) {
@@ -67,6 +75,7 @@ bool ReadPngFile(FILE* file, int signatureBytes, SPngFile* pair) {
   if (!file) return false;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (png) SkipAncillaryChunks(png);
   bool ok = png && info && ReadPngRows(png, info, file, signatureBytes);
   std::fclose(file);
   if (!ok) {

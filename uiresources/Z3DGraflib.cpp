@@ -253,6 +253,14 @@ void PngWarning(png_structp, png_const_charp) {}
 void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
 // Decodes the picture without transformations; the pixels are left in s->pixels.
+// Chunks that carry no pixels and whose announced length libpng would allocate as it stands (a
+// short file announcing gigabytes): skipped unread.
+void SkipAncillaryChunks(png_structp png) {
+  static const png_byte kSkipped[] = "tEXt\0zTXt\0iTXt\0sPLT\0iCCP\0eXIf\0pCAL\0sCAL";
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkipped, static_cast<int>(sizeof kSkipped / 5));
+}
+
 bool DecodePng(SPngSource* s) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
   if (!png) return false;
@@ -271,6 +279,7 @@ bool DecodePng(SPngSource* s) {
   }
   png_set_read_fn(png, s, PngRead);
   png_set_user_limits(png, kMaxPictureSide, kMaxPictureSide);
+  SkipAncillaryChunks(png);
   png_read_info(png, info);
   s->width = png_get_image_width(png, info);
   s->height = png_get_image_height(png, info);
