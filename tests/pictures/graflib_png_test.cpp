@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 #include <png.h>
-#include <zlib.h>
 
 #include <memory>
 #include <string>
 
 #include "PictureTest.h"
 #include "base/GraflibPng.h"
+#include "tests/common/HugeChunkPng.h"
 
 using picfix::Bytes;
 
@@ -21,22 +21,6 @@ struct PngCase {
   Bytes pixels;   // 8-bit samples, channel order of the file (palette expanded)
   bool interlace = false;
 };
-
-// A 2x2 RGB header, then an ancillary chunk that announces far more bytes than the file holds.
-Bytes PngAnnouncingAHugeChunk() {
-  Bytes b = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
-  auto chunk = [&b](const char* type, const Bytes& data, uint32_t announced) {
-    for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<unsigned char>(announced >> s));
-    const size_t start = b.size();
-    b.insert(b.end(), type, type + 4);
-    b.insert(b.end(), data.begin(), data.end());
-    const uLong crc = crc32(0, b.data() + start, static_cast<uInt>(b.size() - start));
-    for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<unsigned char>(crc >> s));
-  };
-  chunk("IHDR", {0, 0, 0, 2, 0, 0, 0, 2, 8, 2, 0, 0, 0}, 13);
-  chunk("sPLT", Bytes(16, 's'), 0x70000000u);
-  return b;
-}
 
 const Bytes kPalette = {255, 0, 0, 0, 255, 0, 0, 0, 255};
 
@@ -186,7 +170,7 @@ TEST(PngRead, BrokenAndOversizedFilesGiveNoPicture) {
 TEST(PngRead, AChunkAnnouncingGigabytesIsNotAllocated) {
   picfix::TempDir dir;
   const std::string bad = dir.File("huge-chunk.png");
-  ASSERT_TRUE(picfix::WriteBytes(bad, PngAnnouncingAHugeChunk()));
+  ASSERT_TRUE(picfix::WriteBytes(bad, testpng::PngAnnouncingAHugeChunk()));
   CGraflibPng pic;
   EXPECT_FALSE(pic.Read(bad.c_str()));
   CGraphicsPng loader;

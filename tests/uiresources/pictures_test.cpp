@@ -1,11 +1,11 @@
 // The library's picture readers on generated TGA and PNG files.
 #include "tests/uiresources/picture_writers.h"
 #include "uiresources/Z3DGraflib.h"
+#include "tests/common/HugeChunkPng.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
-#include <zlib.h>
 
 namespace {
 
@@ -192,27 +192,11 @@ INSTANTIATE_TEST_SUITE_P(
       return s;
     });
 
-// A 2x2 RGB header, then an ancillary chunk that announces far more bytes than the file holds.
-Bytes PngAnnouncingAHugeChunk() {
-  Bytes b = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
-  auto chunk = [&b](const char* type, const Bytes& data, uint32_t announced) {
-    for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<unsigned char>(announced >> s));
-    const size_t start = b.size();
-    b.insert(b.end(), type, type + 4);
-    b.insert(b.end(), data.begin(), data.end());
-    const uLong crc = crc32(0, b.data() + start, static_cast<uInt>(b.size() - start));
-    for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<unsigned char>(crc >> s));
-  };
-  chunk("IHDR", {0, 0, 0, 2, 0, 0, 0, 2, 8, 2, 0, 0, 0}, 13);
-  chunk("sPLT", Bytes(16, 's'), 0x70000000u);
-  return b;
-}
-
 // The tests run with an allocation ceiling far below the announced length, so a reader that lets
 // libpng allocate the chunk dies here.
 TEST(PngFile, AChunkAnnouncingGigabytesIsNotAllocated) {
   CGraflibPng png;
-  const Bytes file = PngAnnouncingAHugeChunk();
+  const Bytes file = testpng::PngAnnouncingAHugeChunk();
   EXPECT_FALSE(png.ReadBuffer(file.data(), file.size(), "huge-chunk.png"));
   EXPECT_TRUE(png.mPixels.empty());
 }
