@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "webclient/SystemProxy.h"
 #include "webclient/Webbrill.h"
 
 typedef void CURL;
@@ -42,17 +43,6 @@ bool EncodeRequestPath(const std::string& path, std::string* target);
 // Splits "[http://]host/path" into host and path (the text after the first slash). False when no
 // slash follows the host.
 bool ParseUrl(const std::string& url, std::string* host, std::string* path);
-
-// The user's proxy setting: the proxy environment (http_proxy, else all_proxy / ALL_PROXY) and its
-// bypass list (no_proxy / NO_PROXY). The upper-case HTTP_PROXY is not read, as libcurl does not.
-struct SystemProxy {
-  std::string proxyList;
-  std::string bypassList;
-};
-SystemProxy ReadSystemProxy();
-// "host:port" of a proxy setting: a scheme prefix and a trailing slash are dropped, then the text must
-// split at its colons into exactly two parts, the second a decimal port 1 to 65535.
-bool SplitProxyHostPort(const std::string& proxyList, std::string* host, int* port);
 
 // Largest reply body kept (larger or longer bodies end the request without a result).
 constexpr long long kMaxBodyBytes = 128ll * 1024 * 1024;
