@@ -4,6 +4,8 @@
 #pragma once
 #include <functional>
 
+#include "platform/messagebox.h"
+
 namespace plat {
 
 // Starts GTK once (gtk_disable_setlocale, then gtk_init_check); false when no display can be opened.
@@ -17,6 +19,18 @@ using ModalPump = std::function<void()>;
 ModalPump SetGtkModalPump(ModalPump pump);
 
 // Runs a GtkDialog* modally (gtk_dialog_run) with the pump turning; returns the response id.
+// Dialogs run this way may nest.
 int RunGtkDialog(void* gtkDialog);
+
+// Ends the innermost dialog that RunGtkDialog is running with the response id, as a press of one of
+// its buttons would (a host that must end a dialog, a test that answers one); false when none runs.
+bool EndInnermostGtkDialog(int response);
+
+// A message box as a GTK dialog: the caption as its title, the text, the buttons of the flags (German
+// labels), the icon of the flags; modal to its owner when the owner is a dialog that RunGtkDialog is
+// running, else kept above other windows. The close box answers Cancel (No for a yes/no box, OK for a
+// box with OK alone). Without a display the box is printed to stderr. Programs with GTK dialogs
+// install it with SetMessageBoxBackend.
+int ShowGtkMessageBox(const MessageBoxRequest& request);
 
 }  // namespace plat
