@@ -240,6 +240,16 @@ TEST(ServerSettingsFile, HandMadeFiles) {
   }
 }
 
+TEST(ServerSettingsFile, ReadsAFileScrambledByAnotherWriter) {
+  // The fuzz seed was made by a separate script from the scrambling rules, not by our writer.
+  CKonfigo record;
+  ASSERT_TRUE(ReadServerConfigFile(record, TERRAX_SOURCE_DIR "/tests/content/fuzz_seeds/server/server.txt", kKey));
+  EXPECT_EQ(record.mServer, "atlas.schule.de");
+  EXPECT_EQ(record.mProxyAdrPort, "proxy.schule.de:8080");
+  EXPECT_EQ(record.mPassword, "geheim");
+  EXPECT_EQ(record.mProxyPass.substr(0, 2), "5A");
+}
+
 TEST(ServerSettingsFile, MissingFileLeavesTheRecord) {
   TempDir dir;
   CKonfigo record = SampleRecord();
