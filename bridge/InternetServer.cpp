@@ -208,14 +208,15 @@ void CInternetServer::Stop() {
   }
   gone.clear();
   Close();
-  if (mWakeFd >= 0) close(mWakeFd);
-  mWakeFd = -1;
+  const int wake = mWakeFd.exchange(-1);
+  if (wake >= 0) close(wake);
 }
 
 void CInternetServer::Wake() {
-  if (mWakeFd < 0) return;
+  const int wake = mWakeFd;
+  if (wake < 0) return;
   const uint64_t one = 1;
-  ssize_t put = write(mWakeFd, &one, sizeof one);
+  ssize_t put = write(wake, &one, sizeof one);
   (void)put;  // a full counter wakes the poll thread as well
 }
 
@@ -282,7 +283,8 @@ void CInternetServer::PollLoop() {
       std::lock_guard<std::mutex> lock(mClientsLock);
       clients = mClients;
     }
-    fds.assign(1, pollfd{mWakeFd, POLLIN, 0});
+    const int wake = mWakeFd;
+    fds.assign(1, pollfd{wake, POLLIN, 0});
     for (const auto& c : clients) {
       // A connection whose peer has ended is not read again (it would always be readable).
       fds.push_back(pollfd{c->mEnded ? -1 : c->mSocket, POLLIN, 0});
@@ -291,7 +293,7 @@ void CInternetServer::PollLoop() {
     if (r < 0 && errno != EINTR) plat::SleepMs(kPollMs);
     if (fds[0].revents & POLLIN) {
       uint64_t count;
-      ssize_t got = read(mWakeFd, &count, sizeof count);
+      ssize_t got = read(wake, &count, sizeof count);
       (void)got;
     }
     const uint64_t now = plat::TickCount();

@@ -140,5 +140,6 @@ class CInternetServer : public CInternet {
   std::thread mAcceptThread;
   std::thread mPollThread;
   std::atomic<bool> mStopping{false};
-  int mWakeFd = -1;  // an eventfd: new clients and ended busy times wake the poll thread
+  // An eventfd: new clients and ended busy times (on other threads) wake the poll thread.
+  std::atomic<int> mWakeFd{-1};
 };

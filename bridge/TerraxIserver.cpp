@@ -64,14 +64,17 @@ ETerraxRequest ClassifyRequest(const std::string& name) {
 CTerraxIserver::CTerraxIserver() { mForwardThread = std::thread(&CTerraxIserver::ForwardLoop, this); }
 
 CTerraxIserver::~CTerraxIserver() {
-  Stop();  // no request reaches this object's members any more
+  // The forward thread first (it wakes the poll thread when a forward ends), then the server threads,
+  // so that no request reaches this object's members any more.
   {
     std::lock_guard<std::mutex> lock(mForwardLock);
     mForwardStop = true;
-    mForwards.clear();
   }
   mForwardWake.notify_all();
   if (mForwardThread.joinable()) mForwardThread.join();
+  Stop();
+  std::lock_guard<std::mutex> lock(mForwardLock);
+  mForwards.clear();
 }
 
 std::unique_ptr<CClient> CTerraxIserver::CreateClient() { return std::make_unique<CTerraxIclient>(); }

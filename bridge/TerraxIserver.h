@@ -49,7 +49,7 @@ class CTerraxIserver : public CInternetServer {
   static constexpr uint32_t kDefaultPipeRetryMs = 1000;
 
   CTerraxIserver();
-  // Stops the server threads, then the forward thread; forwards still waiting are dropped.
+  // Stops the forward thread, then the server threads; forwards still waiting are dropped.
   ~CTerraxIserver() override;
 
   std::unique_ptr<CClient> CreateClient() override;

@@ -227,6 +227,25 @@ TEST_F(BridgeTest, A64KiBLineIsRefusedAndOthersServed) {
   EXPECT_EQ(Started(), "");
 }
 
+TEST(BridgeEnd, ABridgeEndsWhileAForwardWaitsForThePipe) {
+  plattest::ScopedHome home;
+  plattest::ScopedEnv registry("TERRAX_REGISTRY_FILE", home / "registry.txt");
+  ASSERT_TRUE(plattest::WriteFile(home / "registry.txt", bridgetest::Editions{"", "", "", "/nonexistent", "", ""}.Text()));
+  plat::InstanceLock instance;
+  ASSERT_TRUE(instance.Acquire(kTerraxInstanceName));
+  {
+    TestBridge bridge;
+    bridge.mPipeRetryMs = 20;
+    bridge.mPipeTries = 100000;  // far longer than the test
+    ASSERT_TRUE(bridge.StartServer(0, 4));
+    Client waiting(bridge.BoundPort());
+    ASSERT_TRUE(waiting.Send("GET /load?100099-8_1_12_3_0 HTTP/1.1\r\n\r\n"));
+    ASSERT_TRUE(WaitUntil([&] { return bridge.ClientCount() == 1; }));
+    plat::SleepMs(50);  // the forward is waiting between two tries
+  }  // ends the forward, the threads and the connections
+  SUCCEED();
+}
+
 // A pipe server of another user on the globe's pipe: the bridge does not talk to it.
 TEST(BridgePipePeer, APipeOfAnotherUserIsRefused) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to serve as another user";
