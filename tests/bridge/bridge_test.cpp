@@ -124,6 +124,23 @@ TEST_F(BridgeTest, PipeCommandsReachTheRunningGlobeUnchanged) {
   EXPECT_EQ(Started(), "");  // running: no second start
 }
 
+TEST_F(BridgeTest, ACommandInSingleBytesReachesThePipeOnceWhole) {
+  HoldInstanceLock();
+  StartStandIn();
+  const std::string request = "GET /load?100099-8_1_12_3_0 HTTP/1.1\r\nHost: 127.0.0.1:12550\r\n\r\n";
+  Client c(Port());
+  for (char ch : request) {
+    ASSERT_TRUE(c.Send(std::string(1, ch)));
+    plat::SleepMs(2);
+  }
+  EXPECT_EQ(c.Answer(), kNoContent);
+  ASSERT_TRUE(mStandIn.WaitFor(1));
+  EXPECT_FALSE(c.ReadSome(plat::TickCount() + 100)) << c.Pending();  // one answer only
+  const auto messages = mStandIn.Messages();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].bytes, std::string("load?100099-8_1_12_3_0", 23));
+}
+
 TEST_F(BridgeTest, OtherNamesGet404AndStartNothing) {
   StartStandIn();  // a pipe is there, but the globe does not count as running
   for (const char* target : {"/favicon.ico", "/", "/cmd=quit&x", "/load", "/goto", "/Load?1", "/index.html?load?1",
