@@ -53,9 +53,12 @@ int32_t CDatabase::ReadDynamic(const char* name, bool escape) {
       r->mFields = new char*[static_cast<size_t>(n)];
       r->mFlags = new unsigned char[static_cast<size_t>(n)];
       for (int32_t i = 0; i < n; ++i) {
+        char* before = mCursor;
+        SkipSeparators(mCursor);
+        const bool glued = i > 0 && mCursor == before;
         bool quoted = false;
         r->mFields[i] = StrDup(GetToken(escape, &quoted));
-        r->mFlags[i] = quoted ? 2 : 0;
+        r->mFlags[i] = static_cast<unsigned char>((quoted ? 2 : 0) | (glued ? 4 : 0));
       }
       r->mPrev = mLast;
       if (mLast)

@@ -24,7 +24,9 @@ class CDatabaseRecord {
   CDatabaseRecord* mNext = nullptr;
   CDatabaseRecord* mPrev = nullptr;
   int32_t mCount = 0;
-  unsigned char* mFlags = nullptr;  // per field: 2 when the token was quoted, else 0
+  // Per field: bit 2 when the token was quoted; bit 4 when it began right where the token before it
+  // ended, with no separator between ("a""b" gives two quoted fields, the second with bit 4).
+  unsigned char* mFlags = nullptr;
 };
 
 class CDatabase : public CParser {

@@ -28,7 +28,7 @@ Rows ReadDynamicRows(const std::string& path, bool escape, int32_t* count = null
   for (CDatabaseRecord* r = db.GetFirst(); r; r = db.GetNext()) {
     std::vector<std::string> row;
     for (int32_t i = 0; i < r->mCount; ++i)
-      row.push_back((r->mFlags[i] == 2 ? "^" : "") + std::string(r->mFields[i]));
+      row.push_back(std::string((r->mFlags[i] & 2) ? "^" : "") + ((r->mFlags[i] & 4) ? "+" : "") + r->mFields[i]);
     rows.push_back(row);
   }
   return rows;
@@ -61,7 +61,9 @@ std::vector<DynamicCase> DynamicCases() {
       {"separators only", " ;; ; \t\r\n", false, {}},
       {"semicolon inside a token", "a;b c\r\n", false, {{"a;b", "c"}}},
       {"escaped quote", "\"a\\\"b\"\n", true, {{"^a\"b"}}},
-      {"quote without escape mode", "\"a\\\"b\"\n", false, {{"^a\\", "b\""}}},
+      {"quote without escape mode", "\"a\\\"b\"\n", false, {{"^a\\", "+b\""}}},
+      {"quoted tokens without a separator between", "K \"a\"\"\"\"b\" \"c\";\"d\"\n", false,
+       {{"K", "^a", "^+", "^+b", "^c", "^d"}}},
       {"quoted blanks and empty token", "K \"x y\" \"\" z\n", false, {{"K", "^x y", "^", "z"}}},
       {"unterminated quote", "K \"abc def\n", false, {{"K", "^abc def"}}},
       {"comments", "# note\nKEY 1 # trailing\n  #x y\n", false, {{"KEY", "1"}}},

@@ -1,0 +1,5 @@
+#include "globe/GlobalContext.h"
+
+CGlobalContext gContext;
+
+CGlobalContext::CGlobalContext() { mCamera.Init(); }
