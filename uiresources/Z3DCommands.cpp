@@ -546,12 +546,10 @@ int32_t Run(uint32_t code, void* data) {
     case EZ3DcomHitTest: {
       CZ3DResChild* c = Placement(data);
       if (!c || !c->mResource) return 0;
-      try {
-        c->mResource->HitTest(c->mContext, TruncInt(Rec(data)->mX), TruncInt(Rec(data)->mY));
-      } catch (const CInsideObject&) {
-        return 1;
-      }
-      return 0;
+      return c->mResource->HitTest(c->mContext, TruncInt(Rec(data)->mX), TruncInt(Rec(data)->mY))
+                     .mTaker
+                 ? 1
+                 : 0;
     }
     case EZ3DcomSetImageColor: {
       auto* img = PlacedAs<CZ3DResourceImage>(Placement(data), EZ3DImage);

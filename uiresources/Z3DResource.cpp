@@ -52,8 +52,8 @@ bool CZ3DResource::BaseRectTest(const SZ3DDrawContext& ctx, int32_t px, int32_t 
   return x0 <= px && px <= x1 && y0 <= py && py <= y1;
 }
 
-bool CZ3DResource::HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) {
-  return BaseRectTest(ctx, px, py);
+SZ3DHit CZ3DResource::HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) {
+  return SZ3DHit{BaseRectTest(ctx, px, py), nullptr};
 }
 
 int32_t CZ3DResource::UnscaledWidth() {
@@ -92,17 +92,18 @@ void CZ3DResource::DrawBackdraw(const SZ3DDrawContext& ctx) {
   }
 }
 
-bool CZ3DResource::HitWalk(const SZ3DDrawContext& ctx, int32_t px, int32_t py, bool testSelf,
-                           bool forward) {
+CZ3DResource* CZ3DResource::HitWalk(const SZ3DDrawContext& ctx, int32_t px, int32_t py,
+                                    bool testSelf, bool forward) {
   const size_t n = mChildList.size();
   for (size_t k = 0; k < n; ++k) {
     CZ3DResChild* c = mChildList[forward ? k : n - 1 - k].get();
     if (!c->Shown() || !c->mResource) continue;
-    c->mResource->HitWalk(c->mContext, px, py, (c->mFlags & EZ3DHitTestable) != 0,
-                          (c->mFlags & EZ3DReverse) != 0);
+    if (CZ3DResource* taker = c->mResource->HitWalk(c->mContext, px, py,
+                                                    (c->mFlags & EZ3DHitTestable) != 0,
+                                                    (c->mFlags & EZ3DReverse) != 0))
+      return taker;
   }
-  if (testSelf) return HitTest(ctx, px, py);
-  return false;
+  return testSelf ? HitTest(ctx, px, py).mTaker : nullptr;
 }
 
 CZ3DResChild* CZ3DResource::FindChild(const std::string& name) {
@@ -371,9 +372,8 @@ void CZ3DResourceImage::SetAngle(float degrees) {
   mCos = std::cos(mAngle);
 }
 
-bool CZ3DResourceImage::HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) {
-  if (BaseRectTest(ctx, px, py)) throw CInsideObject{this};
-  return false;
+SZ3DHit CZ3DResourceImage::HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) {
+  return Taken(BaseRectTest(ctx, px, py));
 }
 
 bool CZ3DResourceImage::HitRectAt(int32_t i, const SZ3DDrawContext& ctx, int32_t px, int32_t py,
@@ -392,9 +392,8 @@ bool CZ3DResourceImage::HitRect(int32_t i, const SZ3DDrawContext& ctx, int32_t p
   return HitRectAt(i, ctx, px, py, rx, ry);
 }
 
-bool CZ3DResourceBox::HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) {
-  if (BaseRectTest(ctx, px, py)) throw CInsideObject{this};
-  return false;
+SZ3DHit CZ3DResourceBox::HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) {
+  return Taken(BaseRectTest(ctx, px, py));
 }
 
 void CZ3DResourceBox::SetAlpha(float alpha) {
@@ -430,9 +429,8 @@ void CZ3DResourceDialog::AddResRef(CZ3DResource* res) {
     mBox = static_cast<CZ3DResourceBox*>(res);
 }
 
-bool CZ3DResourceDialog::HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) {
-  if (BaseRectTest(ctx, px, py)) throw CInsideObject{this};
-  return false;
+SZ3DHit CZ3DResourceDialog::HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) {
+  return Taken(BaseRectTest(ctx, px, py));
 }
 
 int32_t CZ3DResourceDialog::UnscaledWidth() {
@@ -469,12 +467,12 @@ void CZ3DResourceTextfield::AddResRef(CZ3DResource* res) {
     mFont = static_cast<CZ3DResourceFont*>(res);
 }
 
-bool CZ3DResourceTextfield::HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) {
-  if (!mImage) return false;
+SZ3DHit CZ3DResourceTextfield::HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) {
+  if (!mImage) return {};
   int32_t rx, ry;
-  if (!mImage->HitRectAt(0, ctx, px, py, rx, ry)) return false;
+  if (!mImage->HitRectAt(0, ctx, px, py, rx, ry)) return {};
   CursorFromClick(rx, ry);
-  throw CInsideObject{this};
+  return Taken(true);
 }
 
 // rx is measured from the field's corner; the text starts mTextX further right.
@@ -668,7 +666,7 @@ int32_t CZ3DResourceButton::UnscaledHeight() {
   return 0;
 }
 
-bool CZ3DResourceButton::HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) {
+SZ3DHit CZ3DResourceButton::HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) {
   bool inside = false;
   if (mImage) {
     inside = mImage->HitRect(mImageIndex, ctx, px, py);
@@ -681,12 +679,14 @@ bool CZ3DResourceButton::HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t
   if (!inside && mType != EZ3DOButton && mContent && mContent->mResource) {
     SZ3DDrawContext one = ctx;
     one.scaleX = one.scaleY = 1.0f;
-    inside = mContent->mResource->HitTest(one, px, py);
+    const SZ3DHit content = mContent->mResource->HitTest(one, px, py);
+    if (content.mTaker) return content;  // a hoverable content takes the hit itself
+    inside = content.mInside;
     Rollover();
   }
-  if (inside) throw CInsideObject{this};
+  if (inside) return Taken(true);
   SetState(0);
-  return false;
+  return {};
 }
 
 void CZ3DResourceButton::SetAlpha(float alpha) {
@@ -795,16 +795,17 @@ void CZ3DResourceOButton::AddResRef(CZ3DResource* res) {
   CZ3DResourceButton::AddResRef(res);
 }
 
-bool CZ3DResourceOButton::HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) {
-  CZ3DResourceButton::HitTest(ctx, px, py);
+SZ3DHit CZ3DResourceOButton::HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) {
+  const SZ3DHit face = CZ3DResourceButton::HitTest(ctx, px, py);
+  if (face.mTaker) return face;
   if (mMarkerImage) {
     SZ3DDrawContext m = ctx;
     m.x = ctx.x + static_cast<float>(mImage ? mImage->RectWidth(0) : 0) * ctx.scaleX;
     m.scaleX = m.scaleY = 1.0f;
-    if (mMarkerImage->HitRect(mImageIndex, m, px, py)) throw CInsideObject{this};
+    if (mMarkerImage->HitRect(mImageIndex, m, px, py)) return Taken(true);
     SetState(0);
   }
-  return false;
+  return {};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -872,21 +873,21 @@ int32_t CZ3DResourceScrollList::LineHeight(size_t i) const {
   return mLineHeight;
 }
 
-bool CZ3DResourceScrollList::HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) {
-  if (!BaseRectTest(ctx, px, py)) return false;
+SZ3DHit CZ3DResourceScrollList::HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) {
+  if (!BaseRectTest(ctx, px, py)) return {};
   if (px >= ctx.x + static_cast<float>(UnscaledWidth()) * ctx.scaleX -
                 static_cast<float>(mRightBorder))
-    return false;
+    return {};
   const int32_t y = TruncInt(static_cast<float>(py) - (static_cast<float>(mTopMargin) + ctx.y));
   int64_t sum = TruncInt(mOffset);
   for (size_t i = mFirstLine < 0 ? 0 : static_cast<size_t>(mFirstLine); i < mEntries.size(); ++i) {
     sum += LineHeight(i);
     if (y < sum) {
       mSelected = static_cast<int32_t>(i);
-      throw CInsideObject{this};
+      return Taken(true);
     }
   }
-  return false;
+  return {};
 }
 
 void CZ3DResourceScrollList::SetAlpha(float alpha) {

@@ -42,9 +42,11 @@ class CZ3DResChild : public CZ3DResRef {
   void MoveOffset(float& px, float& py, int32_t bits);
 };
 
-// Thrown by a hoverable resource whose hit test contains the point.
-struct CInsideObject {
-  CZ3DResource* mResource;
+// The answer of a hit test: whether the point lies on the resource, and the hoverable resource
+// that takes the hit (null when none does). A taker ends the hit walk.
+struct SZ3DHit {
+  bool mInside = false;
+  CZ3DResource* mTaker = nullptr;
 };
 
 // Radio group part of knots and buttons.
@@ -69,7 +71,8 @@ class CZ3DResource {
   virtual void Dump();
   virtual void Adjust(const SZ3DDrawContext& ctx);
   virtual void SetState(int32_t state) {}
-  virtual bool HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py);
+  // The base answers with the inclusive rectangle test and takes no hit.
+  virtual SZ3DHit HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py);
   virtual int32_t UnscaledWidth();
   virtual int32_t UnscaledHeight();
   virtual bool HasImage() { return true; }
@@ -86,8 +89,9 @@ class CZ3DResource {
   void DrawFrontdraw(const SZ3DDrawContext& ctx);
   void DrawBackdraw(const SZ3DDrawContext& ctx);
   // The hit walk over the contexts that the layout of the drawing gave the placements it visits
-  // (CZ3DResourceList::LayoutAsDrawn).
-  bool HitWalk(const SZ3DDrawContext& ctx, int32_t px, int32_t py, bool testSelf, bool forward);
+  // (CZ3DResourceList::LayoutAsDrawn); the first resource that takes the hit, or null.
+  CZ3DResource* HitWalk(const SZ3DDrawContext& ctx, int32_t px, int32_t py, bool testSelf,
+                        bool forward);
   CZ3DResChild* FindChild(const std::string& name);
   CZ3DResChild* FindByType(int32_t type);
   void ActivateChildren(bool on);
@@ -98,8 +102,10 @@ class CZ3DResource {
   void SetParents(CZ3DResource* parent);
   void ShowTooltips(bool on);
   void MarkReverse(CZ3DResChild& through);
-  // The inclusive integer rectangle test of the base, which claims nothing.
+  // The inclusive integer rectangle test of the base.
   bool BaseRectTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py);
+  // The answer of a hoverable resource: it takes the hit when the point lies on it.
+  SZ3DHit Taken(bool inside) { return inside ? SZ3DHit{true, this} : SZ3DHit{}; }
 
   std::string mName;
   int32_t mType;
@@ -181,7 +187,7 @@ class CZ3DResourceImage : public CZ3DResource {
   void AddResRef(CZ3DResource* res) override;
   void Adjust(const SZ3DDrawContext& ctx) override;
   void Draw(const SZ3DDrawContext& ctx) override;
-  bool HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) override;
+  SZ3DHit HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) override;
   int32_t UnscaledWidth() override { return mRect[0].Width(); }
   int32_t UnscaledHeight() override { return mRect[0].Height(); }
   void SetAlpha(float alpha) override { mColor[3] = alpha; }
@@ -228,7 +234,7 @@ class CZ3DResourceBox : public CZ3DResource {
   void Draw(const SZ3DDrawContext& ctx) override { DrawBox(0, ctx); }
   // Fill and frame of colour set i, then the box's children.
   void DrawBox(int32_t i, const SZ3DDrawContext& ctx);
-  bool HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) override;
+  SZ3DHit HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) override;
   int32_t UnscaledWidth() override { return TruncInt(mRect[2] - mRect[0]); }
   int32_t UnscaledHeight() override { return TruncInt(mRect[3] - mRect[1]); }
   void SetAlpha(float alpha) override;
@@ -326,7 +332,7 @@ class CZ3DResourceDialog : public CZ3DResourceImgRef {
   CZ3DResourceDialog() : CZ3DResourceImgRef(EZ3DDialog) {}
   void AddResRef(CZ3DResource* res) override;
   void Draw(const SZ3DDrawContext& ctx) override;
-  bool HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) override;
+  SZ3DHit HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) override;
   int32_t UnscaledWidth() override;
   int32_t UnscaledHeight() override;
   CZ3DResourceBox* mBox = nullptr;
@@ -347,7 +353,7 @@ class CZ3DResourceTextfield : public CZ3DResourceImgRef {
   CZ3DResourceTextfield() : CZ3DResourceImgRef(EZ3DTextfield) {}
   void AddResRef(CZ3DResource* res) override;
   void Draw(const SZ3DDrawContext& ctx) override;
-  bool HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) override;
+  SZ3DHit HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) override;
   void SetText(const std::string& text);
   void SetFocus();
   void KeyInput(uint8_t code);
@@ -385,7 +391,7 @@ class CZ3DResourceButton : public CZ3DGroup, public CZ3DResourceImgRef {
   void Adjust(const SZ3DDrawContext& ctx) override;
   int32_t UnscaledWidth() override;
   int32_t UnscaledHeight() override;
-  bool HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) override;
+  SZ3DHit HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) override;
   void Draw(const SZ3DDrawContext& ctx) override;
   void SetAlpha(float alpha) override;
   CZ3DGroup* Group() override { return this; }
@@ -435,7 +441,7 @@ class CZ3DResourceOButton : public CZ3DResourceButton {
   CZ3DResourceOButton();
   void SetState(int32_t state) override;
   void AddResRef(CZ3DResource* res) override;
-  bool HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) override;
+  SZ3DHit HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) override;
   void Draw(const SZ3DDrawContext& ctx) override;
   CZ3DResourceImage* mMarkerImage = nullptr;
   CZ3DResChild mContentPlacement{"_OC_"};
@@ -488,7 +494,7 @@ class CZ3DResourceScrollList : public CZ3DResourceBox {
   void AddResRef(CZ3DResource* res) override;
   void Draw(const SZ3DDrawContext& ctx) override;
   void Adjust(const SZ3DDrawContext& ctx) override;
-  bool HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) override;
+  SZ3DHit HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) override;
   void SetAlpha(float alpha) override;
 
   int32_t LineHeight(size_t i) const;

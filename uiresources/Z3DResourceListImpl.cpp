@@ -60,11 +60,7 @@ bool CZ3DResourceList::HoverAt(int32_t px, int32_t py) {
   CZ3DResource* hit = nullptr;
   if (mRoot) {
     LayoutAsDrawn();
-    try {
-      mRoot->HitWalk(mRoot->mContext, px, py, false, false);
-    } catch (const CInsideObject& in) {
-      hit = in.mResource;
-    }
+    hit = mRoot->HitWalk(mRoot->mContext, px, py, false, false);
   }
   if (!hit) {
     if (mHover) {
