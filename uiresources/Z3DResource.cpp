@@ -343,8 +343,19 @@ void CZ3DResChild::MoveOffset(float& px, float& py, int32_t bits) {
 // ---------------------------------------------------------------------------------------------
 // Kinds
 
-int32_t CZ3DResourceKnot::UnscaledWidth() { return mParent ? mParent->UnscaledWidth() : 0; }
-int32_t CZ3DResourceKnot::UnscaledHeight() { return mParent ? mParent->UnscaledHeight() : 0; }
+int32_t CZ3DResourceKnot::UnscaledWidth() { return ParentSize(&CZ3DResource::UnscaledWidth); }
+int32_t CZ3DResourceKnot::UnscaledHeight() { return ParentSize(&CZ3DResource::UnscaledHeight); }
+
+int32_t CZ3DResourceKnot::ParentSize(int32_t (CZ3DResource::*size)()) {
+  if (!mParent) return 0;
+  if (mSizing) throw CErrorMessage(EZ3DErrStructure, mName + " takes its size from itself");
+  mSizing = true;
+  struct SReset {
+    bool& flag;
+    ~SReset() { flag = false; }
+  } reset{mSizing};
+  return (mParent->*size)();
+}
 
 void CZ3DResourceImage::AddResRef(CZ3DResource* res) {
   if (res->mType != EZ3DTabl) return;

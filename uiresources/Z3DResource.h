@@ -133,6 +133,12 @@ class CZ3DResourceKnot : public CZ3DResource, public CZ3DGroup {
   int32_t UnscaledWidth() override;
   int32_t UnscaledHeight() override;
   CZ3DGroup* Group() override { return this; }
+
+ private:
+  // The parent's size; a knot whose parent takes its size from the knot (a button without face
+  // whose content is the knot) would ask itself without end and is an error of the description.
+  int32_t ParentSize(int32_t (CZ3DResource::*size)());
+  bool mSizing = false;
 };
 
 // A rectangle of four integers in picture pixels.

@@ -790,6 +790,10 @@ INSTANTIATE_TEST_SUITE_P(
                       L({"CHILD", "J", "0", "0", "LEFT_TOP"}) + L({"NAME", "KNOT", "J"}) +
                       L({"CHILD", "K", "0", "0", "LEFT_TOP"}),
                   "unspecific error: K is placed inside itself\n"},
+        ErrorCase{"knot sized by the button it fills",
+                  kRoot + L({"CHILD", "Bt", "0", "0", "LEFT_TOP"}) + L({"NAME", "BUTTON", "Bt"}) +
+                      L({"CONTENT", "K", "0", "0", "LEFT_TOP"}) + L({"NAME", "KNOT", "K"}),
+                  "unspecific error: K takes its size from itself\n"},
         ErrorCase{"row without a first element",
                   kRoot + L({"CHILD", "B", "0", "0", "RIGHT_OBJECT"}) + Box("B", "1", "1"),
                   "not defined: LastObject=NULL in CZ3DResChild::CalcAlignPosition\n"}),
