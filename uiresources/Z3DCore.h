@@ -46,6 +46,8 @@ class CErrorMessage {
 const char* ErrorOpening(int32_t code);
 // The whole report text: opening words, text, file, line and a line break.
 std::string FormatErrorMessage(const CErrorMessage& e);
+// Report of a fatal error: through the host's callback, else on stderr.
+void ShowErrorMessage(const CErrorMessage& e);
 
 // Trace lines on the standard output; tools may switch them off.
 extern bool gTraceEnabled;

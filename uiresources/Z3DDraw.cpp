@@ -141,6 +141,14 @@ int32_t CGL_FontTableau::DrawText(const std::string& text, int32_t x, int32_t y)
   return end;
 }
 
+void CGL_FontTableau::DrawTextAt(const std::string& text, int32_t x, int32_t y) const {
+  gl::Texturing(true);
+  gl::Blending(true);
+  DrawGlyphs(text, x, y);
+  gl::Texturing(false);
+  gl::Blending(false);
+}
+
 void CGL_FontTableau::DrawTextWrapped(const std::string& text, int32_t x, int32_t y,
                                       int32_t limit) const {
   gl::Texturing(true);

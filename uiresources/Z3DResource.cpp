@@ -764,8 +764,22 @@ bool CZ3DResourceButton::ReleaseButton() {
   return true;
 }
 
+void CZ3DResourceButton::Reset() {
+  SetButtonState(0);
+  ResetChildren();
+  ContentHoverEnd();
+}
+
 void CZ3DResourceButton::ResetRadioGroup() {
   if (mGroup >= 0 && mGroupParent) mGroupParent->ReleaseRadioGroup(this, true);
+}
+
+float CZ3DResourceSlider::AddValue(float pixels) {
+  float v = mValue + pixels / mLength;
+  if (!(v >= 0.0f)) v = 0.0f;  // below 0, or no number for a track without length
+  if (v > 1.0f) v = 1.0f;
+  mValue = v;
+  return v;
 }
 
 void CZ3DResourceSlider::PlaceKnob(SZ3DDrawContext& ctx) {

@@ -3,6 +3,7 @@
 
 #include "uiresources/Z3DCore.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,17 @@ class CZ3DResChild : public CZ3DResRef {
   void DrawPlaced(const SZ3DDrawContext& parent);
   void SetOffset(float& px, float& py, int32_t bits);
   void MoveOffset(float& px, float& py, int32_t bits);
+  // The own scale; it takes effect at the next layout.
+  void SetScale(float sx, float sy) {
+    mOrigin.scaleX = sx;
+    mOrigin.scaleY = sy;
+  }
+  void SetFlag(uint32_t flag, bool on) {
+    if (on)
+      mFlags |= flag;
+    else
+      mFlags &= ~flag;
+  }
 };
 
 // The answer of a hit test: whether the point lies on the resource, and the hoverable resource
@@ -204,6 +216,7 @@ class CZ3DResourceImage : public CZ3DResource {
   void DrawRotated(int32_t i, const SZ3DDrawContext& ctx);
   void UpdateTexCoords();
   void SetAngle(float degrees);
+  void SetColor(const float rgba[4]) { std::copy(rgba, rgba + 4, mColor); }
   bool HitRect(int32_t i, const SZ3DDrawContext& ctx, int32_t px, int32_t py);
   bool HitRectAt(int32_t i, const SZ3DDrawContext& ctx, int32_t px, int32_t py, int32_t& rx,
                  int32_t& ry);
@@ -245,6 +258,11 @@ class CZ3DResourceBox : public CZ3DResource {
   int32_t UnscaledHeight() override { return TruncInt(mRect[3] - mRect[1]); }
   void SetAlpha(float alpha) override;
   bool IsFader() const override { return true; }
+  // Edge i (left, top, right, bottom) from in[i] for every bit i that is set.
+  void SetEdges(const float in[4], int32_t bits) {
+    for (int i = 0; i < 4; ++i)
+      if (bits & (1 << i)) mRect[i] = in[i];
+  }
   float mRect[4] = {0, 0, 0, 0};
   float* mFill[3] = {nullptr, nullptr, nullptr};
   float* mFrame[3] = {nullptr, nullptr, nullptr};
@@ -269,6 +287,10 @@ class CZ3DResourceString : public CZ3DResource {
   bool IsFader() const override { return true; }
   // The text of the host's language slot, or slot 0 when that one is empty.
   const std::string& CurrentText() const;
+  // Text slot 0 to 7; another slot is left alone.
+  void SetText(int32_t slot, const std::string& text) {
+    if (slot >= 0 && slot < 8) mTexts[slot] = text;
+  }
 
   std::string mTexts[8];
   CZ3DResourceFont* mFont = nullptr;
@@ -293,6 +315,8 @@ class CGL_FontTableau : public CGL_Texture {
   int32_t DrawGlyphs(const std::string& text, int32_t x, int32_t y) const;
   // Top left corner in window pixels (origin top left); gives the end x.
   int32_t DrawText(const std::string& text, int32_t x, int32_t y) const;
+  // On the bottom line y in GL window coordinates, texturing and blending on for the call.
+  void DrawTextAt(const std::string& text, int32_t x, int32_t y) const;
   // A backslash or passing the right limit starts a new line.
   void DrawTextWrapped(const std::string& text, int32_t x, int32_t y, int32_t limit) const;
   int32_t mWindowHeight = 0;
@@ -410,6 +434,8 @@ class CZ3DResourceButton : public CZ3DGroup, public CZ3DResourceImgRef {
   void Click();
   void DisableRadioGroup();
   bool ReleaseButton();
+  // State 0, children reset, the content told that the hover ended.
+  void Reset();
   void ResetRadioGroup();
   bool Pressed() const { return (mButtonFlags & EZ3DBtPressed) != 0; }
   void Rollover() {
@@ -434,6 +460,8 @@ class CZ3DResourceSlider : public CZ3DResourceButton {
     mRequestedPos = pixel;
     mPosPending = true;
   }
+  // Moves the value by that many pixels along the track, within 0 to 1; gives the new value.
+  float AddValue(float pixels);
   int32_t mOrientation = 0;
   float mLength = 0;
   float mValue = 0;
@@ -449,6 +477,11 @@ class CZ3DResourceOButton : public CZ3DResourceButton {
   void AddResRef(CZ3DResource* res) override;
   SZ3DHit HitTest(const SZ3DDrawContext& ctx, int32_t px, int32_t py) override;
   void Draw(const SZ3DDrawContext& ctx) override;
+  // The choice becomes the content and is switched on.
+  void SelectOption(CZ3DResChild& choice) {
+    mContent = &choice;
+    choice.mFlags |= EZ3DActive;
+  }
   CZ3DResourceImage* mMarkerImage = nullptr;
   CZ3DResChild mContentPlacement{"_OC_"};
 };
@@ -521,6 +554,7 @@ class CZ3DResourceScrollList : public CZ3DResourceBox {
   void FineScroll(float delta);
   bool Momentum();
   void Clear();
+  void SetDragMode(bool on) { mDragMode = on ? 1 : 0; }
   // One entry with the colour of its selection.
   void DrawEntry(size_t i, float x, float y, int32_t width);
 

@@ -74,7 +74,5 @@ class CZ3DResourceList {
 
 // The command dispatcher behind the exported entry.
 int32_t Dispatch(uint32_t code, void* data);
-// Report of a fatal error: through the host's callback, else on stderr.
-void ShowErrorMessage(const CErrorMessage& e);
 
 }  // namespace z3d
