@@ -57,9 +57,7 @@ class CZ3DResourceList {
   std::string mFileName;
   std::string mBasePath;
 
- private:
-  bool ReadRecords(const std::string& path, const std::string* bytes);
-  void Interpret(const std::vector<CResourceRecord>& records);
+ // A new resource owned by the list for the rest of its life.
   template <class T>
   T* Create() {
     auto p = std::make_unique<T>();
@@ -67,6 +65,10 @@ class CZ3DResourceList {
     mStorage.push_back(std::move(p));
     return raw;
   }
+
+ private:
+  bool ReadRecords(const std::string& path, const std::string* bytes);
+  void Interpret(const std::vector<CResourceRecord>& records);
   // Owner of every resource ever created, those of earlier readings and lines included, so that
   // pointers the host keeps stay valid.
   std::vector<std::unique_ptr<CZ3DResource>> mStorage;
