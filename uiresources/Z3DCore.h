@@ -146,4 +146,19 @@ SZ3DHostBlock& Host();
 // Truncation toward zero that saturates and maps NaN to 0.
 int32_t TruncInt(double v);
 
+// A rectangle of four integers in picture pixels.
+struct SIntRect {
+  int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  int32_t Width() const { return TruncInt(static_cast<double>(x1) - x0); }
+  int32_t Height() const { return TruncInt(static_cast<double>(y1) - y0); }
+};
+
+// Little-endian numbers of the library's file formats (pictures, glyph rectangles).
+inline uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline int32_t Le32(const uint8_t* p) {
+  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                              (static_cast<uint32_t>(p[2]) << 16) |
+                              (static_cast<uint32_t>(p[3]) << 24));
+}
+
 }  // namespace z3d

@@ -106,8 +106,6 @@ bool CGraflibTga::Read(const std::string& path) {
 
 namespace {
 
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
 // Run-length packets of pixels of `bpp` bytes into exactly `count` pixels; false when the input
 // ends first. Input beyond what the pixels need is not looked at.
 bool DecodeRle(const uint8_t* in, size_t inSize, size_t bpp, size_t count,

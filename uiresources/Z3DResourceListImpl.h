@@ -2,7 +2,7 @@
 #pragma once
 
 #include "uiresources/Z3DDatabase.h"
-#include "uiresources/Z3DResource.h"
+#include "uiresources/Z3DKinds.h"
 #include "uiresources/Z3DWords.h"
 
 #include <memory>
