@@ -3,7 +3,6 @@
 #include "uiresources/Z3DBox.h"
 #include "uiresources/Z3DGL.h"
 #include "uiresources/Z3DOButton.h"
-#include "uiresources/Z3DResourceListImpl.h"
 #include "uiresources/Z3DString.h"
 #include "uiresources/Z3DTextfield.h"
 
@@ -131,7 +130,7 @@ void CZ3DResourceButton::DisableRadioGroup() {
   }
 }
 
-void CZ3DResourceButton::Click() {
+CZ3DResourceTextfield* CZ3DResourceButton::Click() {
   if (!Pressed()) {
     if (mOptionParent) {
       CZ3DResourceOButton* op = mOptionParent;
@@ -159,17 +158,13 @@ void CZ3DResourceButton::Click() {
     ResetChildren();
     ContentHoverEnd();
   }
-  if (mButtonFlags & EZ3DBtTextAuto) {
-    CZ3DResChild* c = FindByType(EZ3DTextfield);
-    if (!c) {
-      Trace("+++++ CHILD=NULL!");
-      return;
-    }
-    auto* field = static_cast<CZ3DResourceTextfield*>(c->mResource);
-    field->mHasFocus = true;
-    field->SetFocus();
-    if (Lib().list) Lib().list->mFocus = field;
+  if (!(mButtonFlags & EZ3DBtTextAuto)) return nullptr;
+  CZ3DResChild* c = FindByType(EZ3DTextfield);
+  if (!c) {
+    Trace("+++++ CHILD=NULL!");
+    return nullptr;
   }
+  return static_cast<CZ3DResourceTextfield*>(c->mResource);
 }
 
 bool CZ3DResourceButton::ReleaseButton() {

@@ -9,6 +9,7 @@ namespace z3d {
 class CZ3DResourceBox;
 class CZ3DResourceOButton;
 class CZ3DResourceString;
+class CZ3DResourceTextfield;
 
 class CZ3DResourceButton : public CZ3DGroup, public CZ3DResourceImgRef {
  public:
@@ -29,7 +30,8 @@ class CZ3DResourceButton : public CZ3DGroup, public CZ3DResourceImgRef {
   void DrawFace(const SZ3DDrawContext& ctx);
   void SetButtonState(int32_t state);
   void ContentHoverEnd();
-  void Click();
+  // The click action; gives the text field that a TEXTAUTO button hands the focus to, or null.
+  CZ3DResourceTextfield* Click();
   void DisableRadioGroup();
   bool ReleaseButton();
   // State 0, children reset, the content told that the hover ended.

@@ -120,8 +120,8 @@ int32_t Reload(CZ3DResourceList& list, void*) {
 // Mouse, keys, hover, tooltips and focus
 
 int32_t KeyInput(CZ3DResourceList& list, void* data) {
-  if (!list.mFocus) return 0;
-  if (data) list.mFocus->KeyInput(*static_cast<const uint8_t*>(data));
+  if (!list.HasFocus()) return 0;
+  if (data) list.KeyInput(*static_cast<const uint8_t*>(data));
   return 1;
 }
 
@@ -132,7 +132,7 @@ int32_t MouseMove(CZ3DResourceList& list, void* data) {
 }
 
 int32_t LeftMouseClick(CZ3DResourceList& list, SZ3DcomData& r) {
-  CZ3DResource* h = list.mHover;
+  CZ3DResource* h = list.Hover();
   if (!h) {
     r.mObject = nullptr;
     return 0;
@@ -150,14 +150,15 @@ int32_t LeftMouseClick(CZ3DResourceList& list, SZ3DcomData& r) {
 }
 
 int32_t GetHoverName(CZ3DResourceList& list, SZ3DcomData& r) {
-  if (!list.mHover) return 0;
-  r.mObject = list.mHover;
-  r.mName = list.mHover->mName;
+  CZ3DResource* h = list.Hover();
+  if (!h) return 0;
+  r.mObject = h;
+  r.mName = h->mName;
   return 1;
 }
 
 int32_t ClearHover(CZ3DResourceList& list, void*) {
-  list.mHover = nullptr;
+  list.ClearHover();
   return 0;
 }
 
@@ -169,9 +170,9 @@ int32_t HideTooltip(CZ3DResourceList& list, void*) {
 }
 
 int32_t GetFocusText(CZ3DResourceList& list, SZ3DcomData& r) {
-  if (list.mFocus) {
-    r.mName = list.mFocus->mName;
-    r.mText = list.mFocus->mText;
+  if (const CZ3DResourceTextfield* f = list.Focus()) {
+    r.mName = f->mName;
+    r.mText = f->mText;
   } else {
     r.mText = "?";
   }
@@ -179,19 +180,16 @@ int32_t GetFocusText(CZ3DResourceList& list, SZ3DcomData& r) {
 }
 
 int32_t KillFocus(CZ3DResourceList& list, void*) {
-  if (list.mFocus) list.mFocus->mHasFocus = false;
-  list.mFocus = nullptr;
+  list.KillFocus();
   return 0;
 }
 
-int32_t HasFocus(CZ3DResourceList& list, void*) { return list.mFocus ? 1 : 0; }
+int32_t HasFocus(CZ3DResourceList& list, void*) { return list.HasFocus() ? 1 : 0; }
 
 int32_t SetFocus(CZ3DResourceList& list, SZ3DcomData&, CZ3DResChild& c) {
   auto* t = PlacedAs<CZ3DResourceTextfield>(c, EZ3DTextfield);
   if (!t) return 0;
-  t->mHasFocus = true;
-  t->SetFocus();
-  list.mFocus = t;
+  list.FocusField(*t);
   return 1;
 }
 
@@ -306,14 +304,12 @@ int32_t ResetButton(CZ3DResourceList&, CZ3DResChild& c) {
 int32_t PressButton(CZ3DResourceList& list, SZ3DcomData&, CZ3DResChild& c) {
   auto* b = PlacedAs<CZ3DResourceButton>(c, EZ3DButton);
   if (!b) return 0;
-  list.mHover = b;
-  list.ClickHovered(nullptr, nullptr);
-  list.mHover = nullptr;
+  list.PressButton(*b);
   return 1;
 }
 
 int32_t ResetRadioGroup(CZ3DResourceList& list, SZ3DcomData&, CZ3DResChild& c) {
-  list.mHover = nullptr;
+  list.ClearHover();
   if (c.mResource->IsButtonFamily()) c.mResource->AsButton()->ResetRadioGroup();
   list.Adjust();
   return 0;
