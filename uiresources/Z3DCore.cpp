@@ -1,7 +1,6 @@
 // The library state, number truncation and the report of fatal errors.
 #include "uiresources/Z3DCore.h"
 
-#include <cmath>
 #include <cstdio>
 
 namespace z3d {
@@ -15,13 +14,6 @@ SZ3DHostBlock& Host() {
   static SZ3DHostBlock fallback;
   SZ3DHostBlock* h = Lib().host;
   return h ? *h : fallback;
-}
-
-int32_t TruncInt(double v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483647.0) return INT32_MAX;
-  if (v <= -2147483648.0) return INT32_MIN;
-  return static_cast<int32_t>(v);
 }
 
 const char* ErrorOpening(int32_t code) {

@@ -4,6 +4,7 @@
 
 #include "uiresources/Z3DResourceList.h"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -144,13 +145,23 @@ SLibState& Lib();
 SZ3DHostBlock& Host();
 
 // Truncation toward zero that saturates and maps NaN to 0.
-int32_t TruncInt(double v);
+inline int32_t TruncInt(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483647.0) return INT32_MAX;
+  if (v <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
 
 // A rectangle of four integers in picture pixels.
 struct SIntRect {
   int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  int32_t Width() const { return TruncInt(static_cast<double>(x1) - x0); }
-  int32_t Height() const { return TruncInt(static_cast<double>(y1) - y0); }
+  int32_t Width() const { return Span(x0, x1); }
+  int32_t Height() const { return Span(y0, y1); }
+  // b - a, saturated to the 32-bit range.
+  static int32_t Span(int32_t a, int32_t b) {
+    const int64_t d = static_cast<int64_t>(b) - a;
+    return d > INT32_MAX ? INT32_MAX : d < INT32_MIN ? INT32_MIN : static_cast<int32_t>(d);
+  }
 };
 
 // Little-endian numbers of the library's file formats (pictures, glyph rectangles).

@@ -88,10 +88,13 @@ void GlyphQuad(const CGL_FontTableau& f, unsigned char ch, float x, float y) {
 }  // namespace
 
 int32_t CGL_FontTableau::DrawGlyphs(const std::string& text, int32_t x, int32_t y) const {
+  const bool painting = Painting();  // the layout pass only moves the pen
   double pen = x;
   for (unsigned char ch : text) {
-    gl::BindTexture(mTexName);
-    GlyphQuad(*this, ch, static_cast<float>(pen), static_cast<float>(y));
+    if (painting) {
+      gl::BindTexture(mTexName);
+      GlyphQuad(*this, ch, static_cast<float>(pen), static_cast<float>(y));
+    }
     pen += mGlyphRect[ch].Width();
   }
   return TruncInt(pen);
@@ -117,6 +120,7 @@ void CGL_FontTableau::DrawTextAt(const std::string& text, int32_t x, int32_t y) 
 
 void CGL_FontTableau::DrawTextWrapped(const std::string& text, int32_t x, int32_t y,
                                       int32_t limit) const {
+  if (!Painting()) return;  // nothing of it is laid out
   gl::Texturing(true);
   gl::Blending(true);
   double bottom = static_cast<double>(mWindowHeight) - y - FontHeight();

@@ -248,18 +248,24 @@ void CZ3DResChild::CalcAlignPosition(const SZ3DDrawContext& P) {
     return;
   }
   CZ3DResource* r = mResource;
+  // The natural size, asked once. A kind without one ends the layout at the first question,
+  // which is for the height only when the stretch asks for the height alone.
+  const bool heightFirst = (mStretch & EZ3DStretchY) && !(mStretch & EZ3DStretchX);
+  int32_t naturalHeight = heightFirst ? r->UnscaledHeight() : 0;
+  const int32_t naturalWidth = r->UnscaledWidth();
+  if (!heightFirst) naturalHeight = r->UnscaledHeight();
   if (mStretch & EZ3DStretchX) {
     // A resource without width cannot be stretched; it keeps the scale of step 1.
-    const float d = static_cast<float>(r->UnscaledWidth()) * mOrigin.scaleX;
+    const float d = static_cast<float>(naturalWidth) * mOrigin.scaleX;
     if (d != 0.0f) c.scaleX = P.width / d;
   }
   if (mStretch & EZ3DStretchY) {
-    const float d = static_cast<float>(r->UnscaledHeight()) * mOrigin.scaleY;
+    const float d = static_cast<float>(naturalHeight) * mOrigin.scaleY;
     if (d != 0.0f) c.scaleY = P.height / d;
   }
   if (mAlign != 0) {
-    const float W = static_cast<float>(r->UnscaledWidth()) * c.scaleX;
-    const float H = static_cast<float>(r->UnscaledHeight()) * c.scaleY;
+    const float W = static_cast<float>(naturalWidth) * c.scaleX;
+    const float H = static_cast<float>(naturalHeight) * c.scaleY;
     if (mAlign & EZ3DAlignCenterX) c.x += static_cast<float>(TruncInt(P.width * 0.5f - W * 0.5f));
     if (mAlign & EZ3DAlignCenterY)
       c.y += static_cast<float>(TruncInt(P.height * 0.5f - H * 0.5f));
@@ -288,8 +294,8 @@ void CZ3DResChild::CalcAlignPosition(const SZ3DDrawContext& P) {
   if (r->mType == EZ3DSlider) static_cast<CZ3DResourceSlider*>(r)->PlaceKnob(c);
   Lib().lastObject = this;
   if (mFlags & EZ3DReference) Lib().lastReference = this;
-  c.width = static_cast<float>(r->UnscaledWidth()) * c.scaleX;
-  c.height = static_cast<float>(r->UnscaledHeight()) * c.scaleY;
+  c.width = static_cast<float>(naturalWidth) * c.scaleX;
+  c.height = static_cast<float>(naturalHeight) * c.scaleY;
 }
 
 namespace {

@@ -22,7 +22,7 @@ int32_t CZ3DResourceString::UnscaledWidth() {
 int32_t CZ3DResourceString::UnscaledHeight() { return mFont ? mFont->FontHeight() : 0; }
 
 void CZ3DResourceString::Draw(const SZ3DDrawContext& ctx) {
-  if (!mFont) return;
+  if (!mFont || !Painting()) return;  // a text leaves nothing for the layout pass
   const std::string& text = CurrentText();
   if (mColor) {
     gl::Color(mColor);
