@@ -62,3 +62,10 @@ void CFileCache::GetWindow(int index, SFileReadInfo& window) const {
   window.mFilePos = static_cast<int32_t>(mEntries[index]->mOffset);
   window.mFileSize = static_cast<int32_t>(mEntries[index]->mSize);
 }
+
+int FindCachedFile(const CFileCache& cache, const char* name, SFileReadInfo* window, const char** dataFile) {
+  if (dataFile) *dataFile = cache.mDataFile;
+  const int index = cache.Find(name);
+  if (window) cache.GetWindow(index, *window);
+  return index;
+}

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "app/StdColor.h"
 #include "base/Debug.h"
 #include "graphics/LEReader.h"
+#include "graphics/Host.h"
 
 int32_t CGL_3DObject::sModelCount = 0;
 CGL_TextureList gTextureList;
@@ -185,7 +185,7 @@ void CGL_3DObject::MakeObject() {
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   else
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  glMaterialfv(GL_FRONT, GL_AMBIENT, GetStdColor(0));
+  glMaterialfv(GL_FRONT, GL_AMBIENT, GraphicsHost().stdColor(0));
   glDisable(GL_BLEND);
   gDebug << "CGL_3DObject::MakeObject OK! Triangles=" << static_cast<long long>(indices / 3) << DEBUG_ENDL;
   mFileOpen = false;  // the model file is read once

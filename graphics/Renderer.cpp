@@ -5,7 +5,7 @@
 
 #include "base/Debug.h"
 #include "base/Parser.h"
-#include "graphics/OffscreenContext.h"
+#include "platform/offscreen_gl.h"
 
 COpenGL::COpenGL()
     : mGLRenderMode(0),
@@ -82,7 +82,7 @@ bool COpenGL::StartRenderToBitmap(plat::GLWindow* window, int width, int height)
 
   mWidth = width;
   mHeight = height;
-  if (!mOffscreen) mOffscreen = new gfx::COffscreenContext;
+  if (!mOffscreen) mOffscreen = new plat::OffscreenGLContext;
   mHglrc = mOffscreen;
   mHdc = nullptr;
   if (!mOffscreen->Create()) {

@@ -6,8 +6,8 @@
 #include "graphics/GLHeaders.h"
 #include "platform/window_gl.h"
 
-namespace gfx {
-class COffscreenContext;
+namespace plat {
+class OffscreenGLContext;
 }
 
 // One screen box per tile of a feedback pass.
@@ -77,7 +77,7 @@ class COpenGL {
   // number. With box set the hits carry their screen boxes and come sorted nearest first.
   static int ParseFeedback(const float* buffer, int n, bool box, SFeedbackHit* hits);
 
-  // The drawing of the two picking passes; defined with the visible-tile search of the globe.
+  // The drawing of the two picking passes: the host's (the globe's visible-tile search).
   void DrawFeedbackPass();
   void DrawColourPickPass();
 
@@ -118,5 +118,5 @@ class COpenGL {
   // Copies the off-screen frame into mDibBits.
   void ReadBitmap();
 
-  gfx::COffscreenContext* mOffscreen;
+  plat::OffscreenGLContext* mOffscreen;
 };

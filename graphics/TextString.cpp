@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "app/StdColor.h"
 #include "base/Debug.h"
 #include "graphics/BezierCurve.h"
 #include "graphics/GLHeaders.h"
+#include "graphics/Host.h"
 #include "graphics/LEReader.h"
 
 float gLabelFontSize = 0.0f;
@@ -528,7 +528,7 @@ void CGL_TextString::DrawOutline() const {
   glEnable(GL_TEXTURE_2D);
   glEnable(GL_BLEND);
   glEnable(GL_LIGHTING);
-  glColor4fv(GetStdColor(1));
+  glColor4fv(GraphicsHost().stdColor(1));
 }
 
 void CGL_TextString::Draw() {

@@ -1,5 +1,6 @@
-// Fixture pictures for the picture tests, the fuzz seeds and the benchmark: TGA and ".c32" bytes
-// built by hand, PNG and JPEG files written with libpng and libjpeg directly.
+// Fixture pictures for the tests of the picture readers and of what draws them, the fuzz seeds and the
+// benchmark: TGA and ".c32" bytes built by hand, PNG and JPEG files written with libpng and libjpeg
+// directly.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -9,25 +10,6 @@
 namespace picfix {
 
 typedef std::vector<unsigned char> Bytes;
-
-// A fresh folder under TMPDIR, removed with its files when the object goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& Path() const { return mPath; }
-  std::string File(const std::string& name) const { return mPath + "/" + name; }
-
- private:
-  std::string mPath;
-};
-
-bool WriteBytes(const std::string& path, const Bytes& bytes);
-Bytes ReadBytes(const std::string& path);
-bool Exists(const std::string& path);
-int OpenDescriptors();  // entries of /proc/self/fd
 
 // A picture of w x h pixels of c bytes whose bytes follow a fixed pattern (seed changes it).
 Bytes Pattern(int w, int h, int c, unsigned seed = 1);

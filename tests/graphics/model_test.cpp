@@ -4,9 +4,9 @@
 #include <string>
 
 #include "graphics/Model3D.h"
-#include "tests/base/TestFiles.h"
-#include "tests/graphics/fixtures2.h"
-#include "tests/graphics/gl_test_context.h"
+#include "tests/graphics/file_writers.h"
+#include "tests/graphics/gl_helpers.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ class Models : public ::testing::Test {
  protected:
   std::string Write(const fixtures::Bytes& bytes, const std::string& name) {
     const std::string path = dir.File(name);
-    EXPECT_TRUE(fixtures::WriteFile(path, bytes.Data()));
+    EXPECT_TRUE(testsupport::WriteFile(path, bytes.Data()));
     return path;
   }
 
@@ -40,7 +40,7 @@ class Models : public ::testing::Test {
     list.DrawObjectList1();
   }
 
-  testfiles::TempDir dir;
+  testsupport::TempDir dir;
 };
 
 TEST(ModelMaterial, AlphaFromTransparency) {
@@ -117,7 +117,7 @@ TEST_F(Models, NewestModelIsDrawnFirst) {
 // picture gives texture 0.
 TEST_F(Models, TexturesAreLoadedOnceAndKeepTheirColours) {
   ASSERT_EQ(mkdir(dir.File("pics").c_str(), 0700), 0);
-  ASSERT_TRUE(fixtures::WriteFile(dir.File("pics/red.tga"), PlainTga(255, 0, 0)));
+  ASSERT_TRUE(testsupport::WriteFile(dir.File("pics/red.tga"), PlainTga(255, 0, 0)));
   Chunk chunk = fixtures::TriangleChunk();
   chunk.flags = 4;
   chunk.texcoords = {0, 0, 1, 0, 0.5f, 1};

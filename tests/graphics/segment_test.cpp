@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "globe/Segment.h"
+#include "graphics/Segment.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "graphics/StringList.h"
 #include "platform/messagebox.h"
-#include "tests/base/TestFiles.h"
-#include "tests/graphics/fixtures2.h"
-#include "tests/graphics/gl_test_context.h"
+#include "tests/graphics/file_writers.h"
+#include "tests/graphics/gl_helpers.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ class Labels : public ::testing::Test {
 
   std::string Write(const fixtures::Bytes& bytes, const char* name = "labels.dat") {
     const std::string path = dir.File(name);
-    EXPECT_TRUE(fixtures::WriteFile(path, bytes.Data()));
+    EXPECT_TRUE(testsupport::WriteFile(path, bytes.Data()));
     return path;
   }
 
@@ -38,7 +38,7 @@ class Labels : public ::testing::Test {
     return l;
   }
 
-  testfiles::TempDir dir;
+  testsupport::TempDir dir;
   CTableauList tableaus;
   CTextureTableau* tab = nullptr;
   CGL_StringList list;

@@ -1,17 +1,22 @@
-// An OpenGL compatibility context without a window: EGL on Mesa's surfaceless platform, drawing
-// into a framebuffer object with 8-bit RGBA colour, a 24-bit depth and an 8-bit stencil buffer.
+// An OpenGL compatibility context without a window: EGL on Mesa's surfaceless platform, drawing into
+// a framebuffer object with 8-bit RGBA colour, a 24-bit depth and an 8-bit stencil buffer. The
+// off-screen path of the renderer (print mode) and the tests of everything that draws use it. The
+// window's context is made by window_gl.h; one process uses only one of the two kinds.
 #pragma once
 
-namespace gfx {
+namespace plat {
 
-class COffscreenContext {
+class OffscreenGLContext {
  public:
-  COffscreenContext() = default;
-  ~COffscreenContext();
-  COffscreenContext(const COffscreenContext&) = delete;
-  COffscreenContext& operator=(const COffscreenContext&) = delete;
+  OffscreenGLContext() = default;
+  // Deletes the context with its framebuffer. The EGL display stays initialised for the process:
+  // terminating it unloads the driver while its allocations are still reported.
+  ~OffscreenGLContext();
+  OffscreenGLContext(const OffscreenGLContext&) = delete;
+  OffscreenGLContext& operator=(const OffscreenGLContext&) = delete;
 
-  // Creates the context and makes it current on the calling thread; false when EGL offers none.
+  // Creates the context and makes it current on the calling thread (only makes it current when it
+  // exists); false when EGL offers none.
   bool Create();
   // Creates the framebuffer of width x height pixels and binds it for drawing and reading; false
   // (and no framebuffer) for a size of 0 or less or above the driver's limit.
@@ -40,4 +45,4 @@ class COffscreenContext {
   int mHeight = 0;
 };
 
-}  // namespace gfx
+}  // namespace plat

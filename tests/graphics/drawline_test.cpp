@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "graphics/DrawLine.h"
-#include "tests/graphics/gl_test_context.h"
+#include "tests/graphics/gl_helpers.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "globe/FeedbackTiles.h"
+#include "graphics/FeedbackTiles.h"
 
 std::vector<CSegment> gFeedbackSegments;
 int gFeedbackCount = 0;

@@ -1,14 +1,12 @@
-// The shared off-screen context of the graphics tests.
+// GL helpers of the graphics tests on the shared off-screen context: matrices, feedback captures and
+// the orthographic view of the globe's box.
 #pragma once
 
 #include "graphics/GLHeaders.h"
+#include "tests/support/OffscreenContext.h"
 
-// Makes the tests' context current with a framebuffer of the given size (created on first use);
-// fails the calling test when no context can be made.
-void UseTestContext(int width = 64, int height = 64);
-
-// Reads one pixel of the current framebuffer as 0xBBGGRR.
-unsigned ReadPixelRGB(int x, int y);
+using testsupport::ReadPixelRGB;
+using testsupport::UseTestContext;
 
 // Maximum of |a[i] - b[i]| over 16 elements.
 double MaxMatrixDifference(const double* a, const double* b);

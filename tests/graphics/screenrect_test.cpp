@@ -4,7 +4,7 @@
 
 #include "app/MainWindow.h"
 #include "graphics/ScreenRect.h"
-#include "tests/graphics/gl_test_context.h"
+#include "tests/graphics/gl_helpers.h"
 
 namespace {
 

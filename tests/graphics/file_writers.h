@@ -2,7 +2,6 @@
 // by the tests and the fuzz seed generators.
 #pragma once
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -38,13 +37,6 @@ class Bytes {
  private:
   std::vector<uint8_t> mData;
 };
-
-inline bool WriteFile(const std::string& path, const std::vector<uint8_t>& data) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  const bool ok = data.empty() || std::fwrite(data.data(), 1, data.size(), f) == data.size();
-  return std::fclose(f) == 0 && ok;
-}
 
 // ---- labels
 

@@ -5,9 +5,9 @@
 
 #include "graphics/TessObject.h"
 #include "graphics/TriangleMesh.h"
-#include "tests/base/TestFiles.h"
-#include "tests/graphics/fixtures2.h"
-#include "tests/graphics/gl_test_context.h"
+#include "tests/graphics/file_writers.h"
+#include "tests/graphics/gl_helpers.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 
@@ -32,10 +32,10 @@ class Meshes : public ::testing::Test {
  protected:
   std::string Write(const fixtures::Bytes& bytes, const std::string& name = "sprawls.tri") {
     const std::string path = dir.File(name);
-    EXPECT_TRUE(fixtures::WriteFile(path, bytes.Data()));
+    EXPECT_TRUE(testsupport::WriteFile(path, bytes.Data()));
     return path;
   }
-  testfiles::TempDir dir;
+  testsupport::TempDir dir;
 };
 
 TEST_F(Meshes, OneTriangleOnTheEllipsoid) {

@@ -1,10 +1,6 @@
-#include "PictureFixtures.h"
+#include "tests/support/PictureFixtures.h"
 
-#include <dirent.h>
-#include <ftw.h>
 #include <png.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -13,11 +9,11 @@
 
 #include <jpeglib.h>
 
+#include "tests/support/TempFiles.h"
+
 namespace picfix {
 
 namespace {
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return ::remove(path); }
-
 void Put16(Bytes& b, int v) {
   b.push_back(static_cast<unsigned char>(v));
   b.push_back(static_cast<unsigned char>(v >> 8));
@@ -27,49 +23,6 @@ void Put32(Bytes& b, int32_t v) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(u >> (8 * i)));
 }
 }  // namespace
-
-TempDir::TempDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string templ = std::string(base && *base ? base : "/tmp") + "/terrax-pic-XXXXXX";
-  char* made = mkdtemp(&templ[0]);
-  mPath = made ? made : "";
-}
-
-TempDir::~TempDir() {
-  if (!mPath.empty()) nftw(mPath.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
-}
-
-bool WriteBytes(const std::string& path, const Bytes& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  return std::fclose(f) == 0 && ok;
-}
-
-Bytes ReadBytes(const std::string& path) {
-  Bytes out;
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return out;
-  unsigned char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
-  std::fclose(f);
-  return out;
-}
-
-bool Exists(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0;
-}
-
-int OpenDescriptors() {
-  int n = 0;
-  DIR* d = opendir("/proc/self/fd");
-  if (!d) return -1;
-  while (readdir(d)) ++n;
-  closedir(d);
-  return n;
-}
 
 Bytes Pattern(int w, int h, int c, unsigned seed) {
   Bytes b(static_cast<size_t>(w) * h * c);
@@ -215,7 +168,7 @@ Bytes JpegBytes(int w, int h, int components, const Bytes& pixels, int quality) 
 
 bool WriteJpeg(const std::string& path, int w, int h, int components, const Bytes& pixels, int quality) {
   Bytes b = JpegBytes(w, h, components, pixels, quality);
-  return !b.empty() && WriteBytes(path, b);
+  return !b.empty() && testsupport::WriteFile(path, b);
 }
 
 Bytes DecodeJpegBare(const std::string& path, int* w, int* h, int* components) {

@@ -1,17 +1,17 @@
-#include "graphics/OffscreenContext.h"
+#include "platform/offscreen_gl.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <string_view>
-
-#include "graphics/GLHeaders.h"
 
 #ifndef EGL_PLATFORM_SURFACELESS_MESA
 #define EGL_PLATFORM_SURFACELESS_MESA 0x31DD
 #endif
 
-namespace gfx {
+namespace plat {
 
 namespace {
 
@@ -64,9 +64,9 @@ EGLDisplay OpenDisplay() {
 
 }  // namespace
 
-COffscreenContext::~COffscreenContext() { Destroy(); }
+OffscreenGLContext::~OffscreenGLContext() { Destroy(); }
 
-bool COffscreenContext::Create() {
+bool OffscreenGLContext::Create() {
   if (mContext) return MakeCurrent();
   EGLDisplay display = OpenDisplay();
   if (display == EGL_NO_DISPLAY) return false;
@@ -96,12 +96,12 @@ bool COffscreenContext::Create() {
   return gFramebufferCalls.Load();
 }
 
-bool COffscreenContext::MakeCurrent() {
+bool OffscreenGLContext::MakeCurrent() {
   if (!mContext) return false;
   return eglMakeCurrent(mDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(mContext));
 }
 
-bool COffscreenContext::CreateFramebuffer(int width, int height) {
+bool OffscreenGLContext::CreateFramebuffer(int width, int height) {
   DestroyFramebuffer();
   if (!mContext || !gFramebufferCalls.Load()) return false;
   GLint limit = 0;
@@ -134,7 +134,7 @@ bool COffscreenContext::CreateFramebuffer(int width, int height) {
   return true;
 }
 
-void COffscreenContext::DestroyFramebuffer() {
+void OffscreenGLContext::DestroyFramebuffer() {
   if (!mContext) return;
   auto& gl = gFramebufferCalls;
   if (mFramebuffer) {
@@ -147,7 +147,7 @@ void COffscreenContext::DestroyFramebuffer() {
   mWidth = mHeight = 0;
 }
 
-void COffscreenContext::Destroy() {
+void OffscreenGLContext::Destroy() {
   if (!mContext) return;
   MakeCurrent();
   DestroyFramebuffer();
@@ -158,7 +158,7 @@ void COffscreenContext::Destroy() {
   mDisplay = nullptr;
 }
 
-void COffscreenContext::ReadBGR(unsigned char* out) const {
+void OffscreenGLContext::ReadBGR(unsigned char* out) const {
   if (!mFramebuffer || !out) return;
   GLint alignment = 4;
   glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
@@ -167,4 +167,4 @@ void COffscreenContext::ReadBGR(unsigned char* out) const {
   glPixelStorei(GL_PACK_ALIGNMENT, alignment);
 }
 
-}  // namespace gfx
+}  // namespace plat

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "graphics/TextureTableau.h"
-#include "tests/base/TestFiles.h"
-#include "tests/graphics/fixtures2.h"
-#include "tests/graphics/gl_test_context.h"
+#include "tests/graphics/file_writers.h"
+#include "tests/graphics/gl_helpers.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 
@@ -23,10 +23,10 @@ TEST(TextureTableau, FreshAtlasHasEmptyRectanglesAndNoTabId) {
 }
 
 TEST(TextureTableau, ReadsAllRecordsOfAGlyphRectangleFile) {
-  testfiles::TempDir dir;
+  testsupport::TempDir dir;
   const fixtures::Bytes file = fixtures::RectFile();
   ASSERT_EQ(file.Size(), 4096u);
-  ASSERT_TRUE(fixtures::WriteFile(dir.File("R_test.bin"), file.Data()));
+  ASSERT_TRUE(testsupport::WriteFile(dir.File("R_test.bin"), file.Data()));
   CTextureTableau t;
   t.LoadRects(dir.File("R_test.bin").c_str(), 7);
   EXPECT_EQ(t.mTabId, 7);
@@ -35,10 +35,10 @@ TEST(TextureTableau, ReadsAllRecordsOfAGlyphRectangleFile) {
 
 // A short file sets its complete records only; a missing file changes nothing.
 TEST(TextureTableau, ShortAndMissingFilesKeepTheOtherRectangles) {
-  testfiles::TempDir dir;
+  testsupport::TempDir dir;
   fixtures::Bytes file = fixtures::RectFile(3);
   file.U8(0xFF).U8(0xFF);  // part of a fourth record
-  ASSERT_TRUE(fixtures::WriteFile(dir.File("short.bin"), file.Data()));
+  ASSERT_TRUE(testsupport::WriteFile(dir.File("short.bin"), file.Data()));
   CTextureTableau t;
   t.SetRect(3, 1, 2, 3, 4);
   t.SetRect(200, 5, 6, 7, 8);
@@ -129,11 +129,11 @@ std::vector<uint8_t> Tga(bool grey) {
 
 TEST(TableauList, AtlasesFromPictures) {
   UseTestContext();
-  testfiles::TempDir dir;
+  testsupport::TempDir dir;
   const std::string colour = dir.File("font.tga"), alpha = dir.File("font_a.tga"), rects = dir.File("R_font.bin");
-  ASSERT_TRUE(fixtures::WriteFile(colour, Tga(false)));
-  ASSERT_TRUE(fixtures::WriteFile(alpha, Tga(true)));
-  ASSERT_TRUE(fixtures::WriteFile(rects, fixtures::RectFile().Data()));
+  ASSERT_TRUE(testsupport::WriteFile(colour, Tga(false)));
+  ASSERT_TRUE(testsupport::WriteFile(alpha, Tga(true)));
+  ASSERT_TRUE(testsupport::WriteFile(rects, fixtures::RectFile().Data()));
   CCharMap map;
   CTableauList list;
   CTextureTableau* plain = list.AddTab(colour.c_str(), rects.c_str(), 5, nullptr, nullptr);

@@ -1,40 +1,8 @@
-#include "tests/graphics/gl_test_context.h"
+#include "tests/graphics/gl_helpers.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include "graphics/OffscreenContext.h"
-
-namespace {
-
-gfx::COffscreenContext& SharedContext() {
-  static gfx::COffscreenContext* context = new gfx::COffscreenContext;
-  return *context;
-}
-
-}  // namespace
-
-void UseTestContext(int width, int height) {
-  gfx::COffscreenContext& context = SharedContext();
-  ASSERT_TRUE(context.Create()) << "no EGL off-screen context";
-  ASSERT_TRUE(context.MakeCurrent());
-  if (context.Width() != width || context.Height() != height || !context.HasFramebuffer()) {
-    ASSERT_TRUE(context.CreateFramebuffer(width, height));
-  }
-  glViewport(0, 0, width, height);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-}
-
-unsigned ReadPixelRGB(int x, int y) {
-  unsigned char rgb[3] = {0, 0, 0};
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(x, y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
-  return rgb[0] | (rgb[1] << 8) | (rgb[2] << 16);
-}
 
 double MaxMatrixDifference(const double* a, const double* b) {
   double d = 0;
