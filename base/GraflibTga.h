@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "base/Graflib.h"
+#include "base/LittleEndian.h"
 
 enum ETgaImageType {
   ETGA_ITYPE_CMAP_UNCOMPRESSED = 1,
@@ -67,13 +68,8 @@ struct CTgaPixelIO {
 template <>
 struct CTgaPixelIO<short> {
   static const size_t kBytes = 2;
-  static short Load(const unsigned char* p) {
-    return static_cast<short>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
-  }
-  static void Store(unsigned char* p, short v) {
-    p[0] = static_cast<unsigned char>(static_cast<uint16_t>(v));
-    p[1] = static_cast<unsigned char>(static_cast<uint16_t>(v) >> 8);
-  }
+  static short Load(const unsigned char* p) { return static_cast<short>(le::U16(p)); }
+  static void Store(unsigned char* p, short v) { le::PutU16(p, static_cast<uint16_t>(v)); }
 };
 
 class CTgaKompbase {

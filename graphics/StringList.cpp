@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "base/Debug.h"
+#include "base/LittleEndian.h"
 #include "graphics/GLHeaders.h"
 #include "graphics/GLObject.h"
 #include "graphics/Host.h"
-#include "graphics/LEReader.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "base/Debug.h"
+#include "base/LittleEndian.h"
 #include "graphics/BezierCurve.h"
 #include "graphics/GLHeaders.h"
 #include "graphics/Host.h"
-#include "graphics/LEReader.h"
 
 float gLabelFontSize = 0.0f;
 

@@ -83,6 +83,20 @@ TEST(GraficsLoader, TheFileNameChoosesTheReader) {
   }
 }
 
+// The one rule from a file name to a picture kind, which the model textures use too.
+TEST(GraficsLoader, KindOfName) {
+  struct Case {
+    const char* name;
+    EGraficsKind kind;
+  } cases[] = {
+      {"pic.tga", GRAFICS_TGA},         {"PIC.JPG", GRAFICS_JPG},          {"pic.Png", GRAFICS_PNG},
+      {"tex.c32", GRAFICS_C32},         {"both.jpg.tga", GRAFICS_TGA},     {"a.tga.bak", GRAFICS_TGA},
+      {"maps.tga\\pic.png", GRAFICS_PNG}, {"maps.tga/pic", GRAFICS_NONE},    {"pic.bmp", GRAFICS_NONE},
+      {"", GRAFICS_NONE},               {nullptr, GRAFICS_NONE},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CGraficsLoader::KindOfName(c.name), c.kind) << (c.name ? c.name : "null");
+}
+
 TEST(GraficsLoader, BytesPerPixelFollowTheBitsAskedFor) {
   testsupport::TempDir dir;
   std::string grey = dir.File("grey.jpg"), colour = dir.File("colour.jpg"), tga = dir.File("t.tga");
