@@ -41,6 +41,21 @@ bool FillPalette(unsigned char* palette, const unsigned char* map, size_t entrie
   return true;
 }
 
+// Turns each row of w pixels of bpp bytes end for end.
+void MirrorColumns(unsigned char* pixels, int32_t w, int32_t h, size_t bpp) {
+  const size_t row = static_cast<size_t>(w) * bpp;
+  unsigned char tmp[4];
+  for (int32_t y = 0; y < h; ++y) {
+    unsigned char* left = pixels + static_cast<size_t>(y) * row;
+    unsigned char* right = left + row - bpp;
+    for (; left < right; left += bpp, right -= bpp) {
+      std::memcpy(tmp, left, bpp);
+      std::memcpy(left, right, bpp);
+      std::memcpy(right, tmp, bpp);
+    }
+  }
+}
+
 template <class T>
 unsigned char* DecodeRle(const unsigned char* packets, size_t bytes, size_t pixels) {
   T* out = CTgaKompressor<T>::Decompress(packets, bytes, nullptr, pixels);
@@ -130,7 +145,9 @@ bool DecodeTga(const unsigned char* file, size_t length, TgaUse use, STgaHeader*
     if (!pixels) return false;
   }
 
+  // Every origin is delivered with the top row first, each row from left to right.
   if (h.BottomUp()) GraflibFlipRows(pixels, static_cast<size_t>(w) * bpp, hh);
+  if (h.RightToLeft()) MirrorColumns(pixels, w, hh, bpp);
   if (use == TgaUse::Picture && depth == 24) SwapRedBlue24(pixels, static_cast<int64_t>(pixelCount));
 
   result->mPixels = pixels;

@@ -41,8 +41,10 @@ struct STgaHeader {
 
   void Parse(const unsigned char* bytes);
   void Store(unsigned char* bytes) const;
-  // Rows are stored bottom row first unless bit 4 or bit 5 of the descriptor is set.
-  bool BottomUp() const { return (mDescriptor & 0x30) == 0; }
+  // The pixels' origin: bit 5 of the descriptor set, rows are stored top row first (else bottom row
+  // first); bit 4 set, each row is stored from its right end.
+  bool BottomUp() const { return (mDescriptor & 0x20) == 0; }
+  bool RightToLeft() const { return (mDescriptor & 0x10) != 0; }
 };
 
 // One 24-bit pixel as it is stored: three bytes.

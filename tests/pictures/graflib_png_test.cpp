@@ -36,6 +36,8 @@ std::vector<PngCase> Cases() {
   Bytes palRgb = {255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 255, 0};
   Bytes palRgba = {255, 0, 0, 128, 0, 255, 0, 255, 0, 0, 255, 0,
                    0, 0, 255, 0, 0, 0, 255, 0, 0, 255, 0, 255};
+  // The transparent colour (40, 50, 60) is the third pixel.
+  Bytes rgbKeyed = {255, 0, 0, 255, 10, 20, 30, 255, 40, 50, 60, 0, 70, 80, 90, 255, 100, 110, 120, 255, 130, 140, 150, 255};
   std::vector<PngCase> c = {
       {"rgb", PNG_COLOR_TYPE_RGB, 8, rgb, {}, {}, 3, rgb},
       {"rgb interlaced", PNG_COLOR_TYPE_RGB, 8, rgb, {}, {}, 3, rgb, true},
@@ -50,6 +52,11 @@ std::vector<PngCase> Cases() {
       {"palette", PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2, 2, 2, 1}, kPalette, {}, 3, palRgb},
       {"palette 4 bits", PNG_COLOR_TYPE_PALETTE, 4, {0x01, 0x20, 0x22, 0x10}, kPalette, {}, 3, palRgb},
       {"palette with transparency", PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2, 2, 2, 1}, kPalette, {128, 255, 0}, 4, palRgba},
+      // A transparent colour makes an RGB picture RGBA, as a palette with transparency does.
+      {"rgb with a transparent colour", PNG_COLOR_TYPE_RGB, 8, rgb, {}, {40, 50, 60}, 4, rgbKeyed},
+      {"rgb interlaced with a transparent colour", PNG_COLOR_TYPE_RGB, 8, rgb, {}, {40, 50, 60}, 4, rgbKeyed, true},
+      // An 8-bit grey picture stays one channel: its callers take it as an alpha or height map.
+      {"grey with a transparent colour", PNG_COLOR_TYPE_GRAY, 8, grey, {}, {100}, 1, grey},
   };
   return c;
 }

@@ -147,6 +147,52 @@ TEST(TgaRead, TypesAndDepthsGiveTheirPixels) {
   }
 }
 
+// The descriptor's origin: bit 5 set, the top row is stored first; bit 4 set, each row starts at its
+// right end. All four origins come out top row first, left to right, from both readers.
+TEST(TgaRead, EveryOriginComesOutTopLeftFirst) {
+  testsupport::TempDir dir;
+  const int w = 3, h = 2;
+  const char* origins[] = {"bottom left", "bottom right", "top left", "top right"};
+  for (int origin = 0; origin < 4; ++origin) {
+    const int descriptor = origin << 4;
+    for (const int depth : {8, 24}) {
+      for (const bool rle : {false, true}) {
+        const int bpp = depth / 8;
+        const Bytes top = picfix::Pattern(w, h, bpp, 5);
+        Bytes stored = (descriptor & 0x20) ? top : picfix::FlipRows(top, w, h, bpp);
+        if (descriptor & 0x10) {
+          for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w / 2; ++x)
+              for (int b = 0; b < bpp; ++b)
+                std::swap(stored[(y * w + x) * bpp + b], stored[(y * w + w - 1 - x) * bpp + b]);
+        }
+        TgaSpec s;
+        s.imageType = (depth == 8 ? 3 : 2) + (rle ? 8 : 0);
+        s.depth = depth;
+        s.width = w;
+        s.height = h;
+        s.descriptor = descriptor;
+        const std::string path = dir.File("origin.tga");
+        ASSERT_TRUE(testsupport::WriteFile(
+            path, picfix::TgaFile(s, {}, rle ? picfix::TgaPackets(stored, w, h, bpp, false) : stored)));
+        const std::string what = std::string(origins[origin]) + " " + std::to_string(depth) + (rle ? " rle" : "");
+
+        CGraflibTga pic;
+        pictest::Owned own(pic);
+        ASSERT_TRUE(pic.Read(path.c_str())) << what;
+        EXPECT_EQ(pictest::Pixels(pic), depth == 24 ? pictest::SwapRB(top, 3) : top) << what;
+
+        CGraphicsTga loader;
+        int32_t lw = 0, lh = 0;
+        std::unique_ptr<unsigned char[]> got(depth == 8 ? loader.Read8Bit(path.c_str(), &lw, &lh)
+                                                        : loader.Read24Bit(path.c_str(), &lw, &lh));
+        ASSERT_NE(got, nullptr) << what;
+        EXPECT_EQ(pictest::Buffer(got.get(), top.size()), top) << what;
+      }
+    }
+  }
+}
+
 TEST(TgaRead, IdFieldAndColourMapsOfOtherSizesAreSkipped) {
   testsupport::TempDir dir;
   std::string path = dir.File("id.tga");

@@ -117,7 +117,16 @@ bool WritePng(const std::string& path, int w, int h, int colorType, int bitDepth
   if (!palette.empty())
     png_set_PLTE(png, info, reinterpret_cast<png_const_colorp>(palette.data()),
                  static_cast<int>(palette.size() / 3));
-  if (!trns.empty()) png_set_tRNS(png, info, trns.data(), static_cast<int>(trns.size()), nullptr);
+  if (!trns.empty() && colorType == PNG_COLOR_TYPE_PALETTE) {
+    png_set_tRNS(png, info, trns.data(), static_cast<int>(trns.size()), nullptr);
+  } else if (!trns.empty()) {
+    png_color_16 colour{};
+    colour.gray = trns[0];
+    colour.red = trns[0];
+    colour.green = trns.size() > 1 ? trns[1] : 0;
+    colour.blue = trns.size() > 2 ? trns[2] : 0;
+    png_set_tRNS(png, info, nullptr, 0, &colour);
+  }
   png_write_info(png, info);
   png_write_image(png, ptrs.data());
   png_write_end(png, nullptr);

@@ -41,7 +41,8 @@ Bytes C32File(int32_t w, int32_t h, const Bytes& packets, int32_t compSize = -1)
 Bytes C32Packets(const Bytes& pixels, int w, int h);
 
 // A PNG written with libpng: colorType and bitDepth as libpng takes them; rows packed as libpng
-// expects for that depth (16-bit samples big-endian). palette: RGB triples; trns: alpha per entry.
+// expects for that depth (16-bit samples big-endian). palette: RGB triples; trns: alpha per entry of
+// a palette picture, or the transparent colour (grey, or red, green, blue) of a grey or RGB picture.
 bool WritePng(const std::string& path, int w, int h, int colorType, int bitDepth, const Bytes& rows,
               const Bytes& palette = Bytes(), const Bytes& trns = Bytes(), bool interlace = false);
 // A JPEG written with libjpeg: components 1 (grey), 3 (RGB) or 4 (CMYK).
