@@ -3,15 +3,7 @@
 #include <cstring>
 
 #include "base/Debug.h"
-
-namespace {
-
-uint32_t ReadU32(const unsigned char* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-
-}  // namespace
+#include "base/LittleEndian.h"
 
 CFileCache::~CFileCache() { Clear(); }
 
@@ -39,8 +31,8 @@ void CFileCache::Init(const char* indexFile) {
       std::memset(record, 0, sizeof(record));
       if (!file.Read(record, sizeof(record)) || !file.NoError()) break;
       auto* e = new SFileCacheEntry;
-      e->mOffset = ReadU32(record);
-      e->mSize = ReadU32(record + 4);
+      e->mOffset = le::U32(record);
+      e->mSize = le::U32(record + 4);
       std::memcpy(e->mName, record + 8, sizeof(e->mName));
       e->mName[sizeof(e->mName) - 1] = 0;  // a name without its zero ends at 255 bytes
       mEntries.push_back(e);
@@ -61,4 +53,11 @@ void CFileCache::GetWindow(int index, SFileReadInfo& window) const {
   if (index < 0 || static_cast<size_t>(index) >= mEntries.size()) return;
   window.mFilePos = static_cast<int32_t>(mEntries[index]->mOffset);
   window.mFileSize = static_cast<int32_t>(mEntries[index]->mSize);
+}
+
+int FindCachedFile(const CFileCache& cache, const char* name, SFileReadInfo* window, const char** dataFile) {
+  if (dataFile) *dataFile = cache.mDataFile;
+  const int index = cache.Find(name);
+  if (window) cache.GetWindow(index, *window);
+  return index;
 }

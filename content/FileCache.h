@@ -37,3 +37,7 @@ class CFileCache {
  private:
   void Clear();
 };
+
+// The lookup the graphics library's host makes for a document patch (SGraphicsHost::findCachedFile):
+// Find, then GetWindow of the entry found; dataFile receives mDataFile. Returns the index or -1.
+int FindCachedFile(const CFileCache& cache, const char* name, SFileReadInfo* window, const char** dataFile);

@@ -67,11 +67,11 @@ void CGL_DocumentPatch::Init(const char* folder, const char* configName, int siz
   FreeNames();
   mUseProfiles = false;
 
-  const int index = cache.Find(path.c_str());
+  SFileReadInfo window;
+  const char* dataFile = nullptr;
+  const int index = GraphicsHost().findCachedFile(cache, path.c_str(), &window, &dataFile);
   gDebug << "ConfigFile=" << path.c_str() << " Index=" << index << DEBUG_ENDL;
   if (index >= 0) {
-    SFileReadInfo window;
-    cache.GetWindow(index, window);
     CDatabase2 reader;
     reader.SetWindow(&window);
     STagEntry tags[] = {
@@ -80,7 +80,7 @@ void CGL_DocumentPatch::Init(const char* folder, const char* configName, int siz
         {"rotation", TAG_DOUBLE, &mRotation, false},      {"file", TAG_TEXT, &mFile, false},
         {"alpha", TAG_TEXT, &mAlpha, false},              {nullptr, 0, nullptr, false},
     };
-    bool ok = reader.ReadTags(cache.mDataFile, tags, '\t', false);
+    bool ok = reader.ReadTags(dataFile, tags, '\t', false);
     const SLatLonBox& b = mLatLonBox;
     if (ok && !(std::isfinite(b.mNorth) && std::isfinite(b.mSouth) && std::isfinite(b.mEast) &&
                 std::isfinite(b.mWest) && std::isfinite(mRotation))) {

@@ -1,9 +1,9 @@
 // One map of the online atlas laid on the globe: a longitude-latitude box textured with the map
 // picture and an optional alpha mask, optionally turned about its centre. The configuration and
-// the pictures come from the document file cache.
+// the pictures come from the program's document file cache, read through the host (graphics/Host.h).
 #pragma once
 
-#include "content/FileCache.h"
+#include "graphics/Host.h"
 #include "graphics/Patch.h"
 
 class CDocumentInfo;

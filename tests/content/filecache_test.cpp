@@ -2,17 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
-namespace {
+#include "tests/support/TempFiles.h"
 
-std::string TempFolder() {
-  char pattern[] = "/tmp/filecache-XXXXXX";
-  const char* dir = mkdtemp(pattern);
-  return dir ? dir : "/tmp";
-}
+namespace {
 
 void AppendRecord(std::string& index, uint32_t offset, uint32_t size, const std::string& name) {
   for (uint32_t v : {offset, size})
@@ -22,21 +16,16 @@ void AppendRecord(std::string& index, uint32_t offset, uint32_t size, const std:
   index += field;
 }
 
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(f, nullptr);
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-}
-
 TEST(FileCache, IndexRecordsAndLookups) {
-  const std::string dir = TempFolder();
+  testsupport::TempDir folder;
+  const std::string& dir = folder.Path();
+  ASSERT_FALSE(dir.empty());
   std::string index;
   AppendRecord(index, 0, 10, "Karten\\Doc\\Doc.txt");
   AppendRecord(index, 10, 20, "Karten\\Doc\\map.jpg");
   index += std::string(72, 'x');  // 600 bytes: the partial record is not read
   ASSERT_EQ(index.size(), 600u);
-  WriteBytes(dir + "/kcache.idx", index);
+  ASSERT_TRUE(testsupport::WriteFile(dir + "/kcache.idx", index));
 
   CFileCache cache;
   cache.Init((dir + "/kcache.idx").c_str());
@@ -57,11 +46,22 @@ TEST(FileCache, IndexRecordsAndLookups) {
   EXPECT_EQ(untouched.mFilePos, 5);
   EXPECT_EQ(untouched.mFileSize, 0);
 
+  // The lookup of the graphics host: index, window and the data file in one call.
+  const char* data = nullptr;
+  SFileReadInfo found;
+  EXPECT_EQ(FindCachedFile(cache, "Karten\\Doc\\map.jpg", &found, &data), 1);
+  EXPECT_EQ(found.mFilePos, 10);
+  EXPECT_EQ(found.mFileSize, 20);
+  EXPECT_EQ(data, cache.mDataFile);
+  SFileReadInfo none;
+  data = nullptr;
+  EXPECT_EQ(FindCachedFile(cache, "Karten\\Doc\\other.jpg", &none, &data), -1);
+  EXPECT_EQ(none.mFileSize, 0);
+  EXPECT_EQ(data, cache.mDataFile);  // the data file even when the name is not held
+
   // A missing index gives no entries.
   cache.Init((dir + "/missing.idx").c_str());
   EXPECT_TRUE(cache.mEntries.empty());
-  std::remove((dir + "/kcache.idx").c_str());
-  std::remove(dir.c_str());
 }
 
 }  // namespace

@@ -5,8 +5,9 @@
 #include <array>
 #include <cmath>
 
+#include "content/FileCache.h"
 #include "tests/graphics/cache_fixture.h"
-#include "tests/graphics/gl_test_context.h"
+#include "tests/graphics/gl_helpers.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "app/MainWindow.h"
 #include "graphics/Renderer.h"
-#include "tests/graphics/pass_hooks.h"
+#include "tests/graphics/test_host.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/TempFiles.h"
 #include "tools/fakeserver/FakeContentServer.h"
 
 using namespace fakeserver;
@@ -115,12 +116,13 @@ class FakeServerTest : public ::testing::Test {
 };
 
 TEST_F(FakeServerTest, AnswersEveryRequestOfTheProtocol) {
-  char folder[] = "/tmp/fakeserver-data-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const std::string sub = std::string(folder) + "/kmz-100031";
+  testsupport::TempDir folder;
+  ASSERT_FALSE(folder.Path().empty());
+  const std::string folderName = folder.Path().substr(folder.Path().rfind('/') + 1);
+  const std::string sub = folder.File("kmz-100031");
   ASSERT_EQ(mkdir(sub.c_str(), 0700), 0);
   std::ofstream(sub + "/filelist-100031.txt", std::ios::binary) << "NAME\tKarte\t12\r\n";
-  server.SetDataFolder(folder);
+  server.SetDataFolder(folder.Path());
   server.SetConfig("VERSION\t1019\r\n");
   server.SetDataVersion(21);
   server.SetFile("Level1sat.jpg", "JPEG");
@@ -148,7 +150,7 @@ TEST_F(FakeServerTest, AnswersEveryRequestOfTheProtocol) {
       {s + "?file=Level1sat.jpg", 200, ImsgReply(IMESSAGE_FILE, "JPEG")},
       {s + "?file=kmz-100031/filelist-100031.txt", 200, ImsgReply(IMESSAGE_FILE, "NAME\tKarte\t12\r\n")},
       {s + "?file=kmz-100031%2Ffilelist-100031.txt", 200, ImsgReply(IMESSAGE_FILE, "NAME\tKarte\t12\r\n")},
-      {s + "?file=../" + std::string(folder + 5) + "/kmz-100031/filelist-100031.txt", 200,
+      {s + "?file=../" + folderName + "/kmz-100031/filelist-100031.txt", 200,
        ImsgReply(IMESSAGE_FILE_NOT_FOUND, "")},
       {s + "?file=kmz-100031", 200, ImsgReply(IMESSAGE_FILE_NOT_FOUND, "")},  // a folder
       {s + "?file=missing.jpg", 200, ImsgReply(IMESSAGE_FILE_NOT_FOUND, "")},
@@ -170,9 +172,6 @@ TEST_F(FakeServerTest, AnswersEveryRequestOfTheProtocol) {
     EXPECT_EQ(a.status, c.status) << c.target;
     EXPECT_EQ(a.body, c.body) << c.target;
   }
-  std::remove((sub + "/filelist-100031.txt").c_str());
-  rmdir(sub.c_str());
-  rmdir(folder);
 }
 
 TEST_F(FakeServerTest, SceneUploadIsRefusedAndLogged) {
