@@ -50,6 +50,12 @@ CRes& CDesc::Add(const std::string& type, const std::string& name) {
   return *mRes.back();
 }
 
+CRes& CDesc::Get(const std::string& name) {
+  for (auto& r : mRes)
+    if (r->Name() == name) return *r;
+  throw SDataGenError("no element " + name);
+}
+
 void CDesc::Colour(const std::string& name, double r, double g, double b, double a) {
   char v[4][32];
   const double c[4] = {r, g, b, a};

@@ -75,6 +75,7 @@ class CDesc {
  public:
   CRes& Add(const std::string& type, const std::string& name);
   bool Has(const std::string& name) const { return mNames.count(name) > 0; }
+  CRes& Get(const std::string& name);
   void Colour(const std::string& name, double r, double g, double b, double a);
   void Global(Fields f) { mGlobal.push_back(std::move(f)); }
   std::string Text() const;

@@ -43,7 +43,7 @@ std::string SettingsFile() {
       {"CAPITALS1", "0"},       {"CAPITALS2", "0"},         {"FLUGDIALOG", "0"},
       {"PLAYMUSIC", "0 \"files/Flug.wav\""}, {"LUPE", "0"}, {"BODEN_IMAUS", "0"},
       {"MESSEN_LOXO", "0"},     {"MESSEN_ORTHO", "1"},      {"MESSEN_GKREIS", "0"},
-      {"MESS_EINHEIT", "0"},    {"TRANSPSLIDERPOS", "400 100"}, {"SAVEATLASCODE", "0"}};
+      {"MESS_EINHEIT", "0"},    {"TRANSPSLIDERPOS", "600 130"}, {"SAVEATLASCODE", "0"}};
   std::string s;
   for (const SLine& l : lines) s += std::string(l.key) + " " + l.value + kCrLf;
   return s;

@@ -154,6 +154,8 @@ class CUi {
     return r;
   }
 
+  CRes& ChildOf(const std::string& name) { return d.Get(name); }
+
   std::string mLast;
 };
 
@@ -167,7 +169,7 @@ CRes& ListBox(CUi& ui, const std::string& name, int w, int h, int lineHeight, in
   r.Rec({"COLORREF", "FRAMECOLOR", "cPanelRim", "0"});
   r.Rec({"COLORREF", "LSTCOLOR", "cText"});
   r.Rec({"COLORREF", "SELCOLOR", "cSel"});
-  r.Rec({"COLORREF", "SEPACOLOR", "cSep"});
+  r.Rec({"COLORREF", "SEPACOLOR", "cSep", "0"});
   if (font) r.Ref(font);
   r.Rec({"PROPERTY", "LINEHEIGHT", N(lineHeight)});
   r.Rec({"PROPERTY", "RIGHTBORDER", N(rightBorder)});
@@ -307,11 +309,13 @@ void StartScreen(CUi& ui, CRes& root) {
   k.Rec({"GROUP", "1"});
   root.Child("StartKnot", 0, 0);
   SPlace bg;
-  bg.name = ui.Box("bx_screen", 100, 100, "cScreen", nullptr);
+  bg.name = "StartBg";
   bg.stretch = "STRETCH_XY";
   k.Place(bg).Rec({"STATUS", "NOROLL"});
+  ui.Box("StartBg", 100, 100, "cScreen", nullptr);
   CRes& pn = ui.Panel("StartPanel", 544, 380);
-  k.Child("StartPanel", 0, 0, "CENTER_CENTER", {"NOROLL"});
+  // the panel lies on the background box, centred
+  ui.ChildOf("StartBg").Child("StartPanel", 0, 0, "CENTER_CENTER", {"NOROLL"});
   pn.Child(ui.Img("start", 1), 16, 16, "LEFT_TOP", {"NOROLL"});
   pn.Child("StartTitleStr", 16, 284).Child("VersionStr", 16, 306).Child("LoadBox0", 16, 330)
       .Child("LoadMessageStr", 16, 352);
@@ -348,9 +352,10 @@ void HelpScreen(CUi& ui, CRes& root) {
   k.Rec({"GROUP", "1"});
   root.Child("HelpKnot", 0, 0, "LEFT_TOP", {"INACTIVE"});
   SPlace bg;
-  bg.name = "bx_screen";
+  bg.name = "HelpBg";
   bg.stretch = "STRETCH_XY";
   k.Place(bg).Rec({"STATUS", "NOROLL"});
+  ui.Box("HelpBg", 100, 100, "cScreen", nullptr);
   const std::vector<std::string> lines = {
       "Globus drehen: mit gedr\xC3\xBC" "ckter linker oder rechter Maustaste ziehen",
       "Zoomen: Mausrad oder Zoomregler rechts (+ oben, \xE2\x88\x92 unten)",
@@ -363,7 +368,7 @@ void HelpScreen(CUi& ui, CRes& root) {
       "F8: Bildschirmfoto mit Link   F9: Drucken   Esc: Flug und Messen beenden",
       "Klicke irgendwo au\xC3\x9F" "erhalb dieser Tafel, um zur\xC3\xBC" "ck zum Globus zu gelangen."};
   CRes& pn = ui.Panel("HelpPanel", 640, 64 + static_cast<int>(lines.size()) * 24, "Hilfe: Bedienung des Globus");
-  k.Child("HelpPanel", 0, 0, "CENTER_CENTER", {"NOROLL"});
+  ui.ChildOf("HelpBg").Child("HelpPanel", 0, 0, "CENTER_CENTER", {"NOROLL"});
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string n = "HelpLine" + Two(static_cast<int>(i) + 1);
     pn.Child(n, 16, 40 + static_cast<int>(i) * 24);
@@ -801,7 +806,7 @@ void Navigation(CUi& ui, CRes& main) {
   ui.Slider("ZoomButton2", "knob.v", true, 184);
   CRes& zs = ui.Str("ZoomStr", "Zoom", kSmall, "cDim");
   (void)zs;
-  nav.Child("ZoomStr", 38, 390);
+  nav.Child("ZoomStr", 30, 390);
   // Tilt: a spring slider beside the zoom, back in the middle when released.
   nav.Child("TiltTrack", 76, 236).Child("TiltStr", 70, 390);
   CRes& tt = ui.d.Add("BOX", "TiltTrack");
@@ -819,7 +824,7 @@ void Whiteboard(CUi& ui, CRes& main) {
   k.Child("SmartCtrlKnot", 0, 0);
   CRes& ctrl = ui.d.Add("KNOT", "SmartCtrlKnot");
   CRes& p = ui.Panel("SmartPanel", 312, 470, "Tafel-Steuerung");
-  ctrl.Child("SmartPanel", 120, -12, "LEFT_BOTTOM");
+  ctrl.Child("SmartPanel", 120, -30, "LEFT_BOTTOM");
   p.Child("SmartMoveKnot", 0, 0).Child("SmartDrawKnot", 0, 0, "LEFT_TOP", {"INACTIVE"})
       .Child("SmartColorKnot", 0, 0, "LEFT_TOP", {"INACTIVE"}).Child("SmStdMenuKnot", 0, 0, "LEFT_TOP", {"INACTIVE"});
   CRes& mv = ui.d.Add("KNOT", "SmartMoveKnot");
@@ -977,7 +982,7 @@ void GlobeView(CUi& ui, CRes& root) {
   CRes& tk = ui.d.Add("KNOT", "TranspSliderKnot");
   m.Child("TranspSliderKnot", 0, 0, "LEFT_TOP", {"INACTIVE"});
   CRes& tp = ui.Panel("TranspSliderDlg", 280, 60);
-  tk.Child("TranspSliderDlg", 400, 100);
+  tk.Child("TranspSliderDlg", 600, 130);
   tp.Child("TransBoxSld", 0, 0).Child("TransCloseBt", 254, 0).Child("TranspTitleStr", 8, 20)
       .Child("TransLeftStr", 8, 38).Child("TranspTrack", 70, 42).Child("TransRightStr", 240, 38);
   ui.Slider("TransBoxSld", "handle.240", false, 0);
