@@ -810,7 +810,7 @@ void PaintWidgets(const std::map<std::string, Painter>& pic, const COutput& out)
   Set(cr, kInk);
   gBold->Text(cr, "Velmora", r.x0 + 8, r.y0 + 22, 19, false);
   cairo_set_source_rgba(cr, 0.55, 0.75, 1.0, 1);
-  gBold->Text(cr, "Minoka-Terrax", r.x0 + 8, r.y0 + 40, 14, false);
+  gBold->Text(cr, "Minoka-Terrax", r.x0 + 8, r.y0 + 40, 12, false);
   r = R("cross");
   {
     const double cx = (r.x0 + r.x1) / 2.0, cy = (r.y0 + r.y1) / 2.0;

@@ -358,7 +358,7 @@ void HelpScreen(CUi& ui, CRes& root) {
   ui.Box("HelpBg", 100, 100, "cScreen", nullptr);
   const std::vector<std::string> lines = {
       "Globus drehen: mit gedr\xC3\xBC" "ckter linker oder rechter Maustaste ziehen",
-      "Zoomen: Mausrad oder Zoomregler rechts (+ oben, \xE2\x88\x92 unten)",
+      "Zoomen: Mausrad oder Zoomregler rechts (+ oben, - unten)",
       "Neigen: den kleinen Regler unter dem Zoomregler ziehen",
       "Norden: Kompassring drehen oder auf \"N\" klicken",
       "Zeichnen: Werkzeugkasten links (Stift, Linie, Fl\xC3\xA4" "che, Text, Zeichen, Messen)",
@@ -798,7 +798,7 @@ void Navigation(CUi& ui, CRes& main) {
   // Zoom: the knob runs from near (top, 0) to far (bottom, 1).
   nav.Child("ZoomPlusStr", 12, 186).Child("ZoomTrack", 40, 186).Child("ZoomMinusStr", 12, 372);
   ui.Str("ZoomPlusStr", "+", kTitle, "cText");
-  ui.Str("ZoomMinusStr", "\xE2\x88\x92", kTitle, "cText");
+  ui.Str("ZoomMinusStr", "-", kTitle, "cText");
   CRes& zt = ui.d.Add("BOX", "ZoomTrack");
   zt.Rec({"FRECT", "0", "0", "30", "200", "LEFT_TOP"}).Rec({"COLORREF", "BOXCOLOR", "cTrack", "0"})
       .Rec({"COLORREF", "FRAMECOLOR", "cPanelRim", "0"}).Rec({"STATUS", "NOROLL"});
