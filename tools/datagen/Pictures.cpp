@@ -814,6 +814,7 @@ void PaintWidgets(const std::map<std::string, Painter>& pic, const COutput& out)
   r = R("cross");
   {
     const double cx = (r.x0 + r.x1) / 2.0, cy = (r.y0 + r.y1) / 2.0;
+    cairo_new_path(cr);  // the text before left a current point
     cairo_set_source_rgba(cr, 1, 0.25, 0.2, 0.95);
     cairo_set_line_width(cr, 2.5);
     cairo_arc(cr, cx, cy, 15, 0, 2 * kPi);
