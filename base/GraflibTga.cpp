@@ -236,12 +236,23 @@ namespace {
 
 void MakeWriteHeader(const CDataRect& p, unsigned char* out) {
   STgaHeader h;
-  h.mImageType = ETGA_ITYPE_RGB_COMPRESSED;
+  h.mImageType = p.mBits == 8 ? ETGA_ITYPE_GREY_COMPRESSED : ETGA_ITYPE_RGB_COMPRESSED;
   h.mWidth = static_cast<uint16_t>(p.mWidth);
   h.mHeight = static_cast<uint16_t>(p.mHeight);
-  h.mPixelDepth = 24;
+  h.mPixelDepth = static_cast<uint8_t>(p.mBits == 8 ? 8 : 24);
   h.mDescriptor = 0x20;
   h.Store(out);
+}
+
+// Run-length packets of the whole picture, 1-byte grey or 3-byte colour pixels.
+size_t CompressPicture(const CDataRect& p, unsigned char* out) {
+  if (p.mBits == 8) return CTgaKompressor<uint8_t>().Compress(p.mData, out, p.mWidth, p.mHeight, 0);
+  return CTgaKompressor<CPixel24>().Compress(p.mData, out, p.mWidth, p.mHeight, 0);
+}
+
+size_t MaxPacketBytes(const CDataRect& p) {
+  if (p.mBits == 8) return CTgaKompressor<uint8_t>::MaxCompressedSize(p.mWidth, p.mHeight);
+  return CTgaKompressor<CPixel24>::MaxCompressedSize(p.mWidth, p.mHeight);
 }
 
 bool WritableSize(const CDataRect& p) {
@@ -251,10 +262,10 @@ bool WritableSize(const CDataRect& p) {
 }  // namespace
 
 int32_t CGraflibTga::Write(const char* name, CFileIO* file) {
-  // A TGA holds sizes up to 65535; larger or 24-bit-less pictures are not written at all.
-  if (!mData || mBits != 24 || !WritableSize(*this)) return 0;
-  CTgaKompressor<CPixel24> coder;
-  size_t max = CTgaKompressor<CPixel24>::MaxCompressedSize(mWidth, mHeight);
+  // A TGA holds sizes up to 65535; larger pictures, and depths other than 24-bit colour and 8-bit
+  // grey (the alpha pictures), are not written at all.
+  if (!mData || (mBits != 24 && mBits != 8) || !WritableSize(*this)) return 0;
+  size_t max = MaxPacketBytes(*this);
   if (max > static_cast<size_t>(INT32_MAX) - STgaHeader::kSize) return 0;
   std::unique_ptr<unsigned char[]> packets(new (std::nothrow) unsigned char[max]);
   if (!packets) return 0;
@@ -267,7 +278,7 @@ int32_t CGraflibTga::Write(const char* name, CFileIO* file) {
   }
   unsigned char header[STgaHeader::kSize];
   MakeWriteHeader(*this, header);
-  size_t n = coder.Compress(mData, packets.get(), mWidth, mHeight, 0);
+  size_t n = CompressPicture(*this, packets.get());
   bool ok = f->Write(header, sizeof header) && f->Write(packets.get(), n);
   own.Close();
   return ok ? static_cast<int32_t>(STgaHeader::kSize + n) : 0;

@@ -180,7 +180,8 @@ class CGraflibTga : public CGraflib {
   ~CGraflibTga() override = default;
 
   bool Read(const char* name, SFileReadInfo* info = nullptr) override;
-  // Writes the 24-bit picture as type 10 with the top row first, pixels as they stand. Returns the
+  // Writes the 24-bit picture as type 10 (an 8-bit picture as grey type 11) with the top row
+  // first, pixels as they stand. Returns the
   // bytes written (18 + packet bytes), 0 when nothing could be written. With file, the picture
   // goes to that open file at its current position and the file stays open.
   int32_t Write(const char* name, CFileIO* file = nullptr) override;

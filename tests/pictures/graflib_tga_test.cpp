@@ -350,13 +350,37 @@ TEST(TgaWrite, RowWiseWriterAndWindowsInsideALargerFile) {
   EXPECT_FALSE(none.Read(big.c_str(), &beyond));
 }
 
+// Alpha pictures: an 8-bit grey picture is written as grey run-length TGA (type 11) and reads back
+// unchanged; the row-wise writer still takes 24-bit pictures only.
+TEST(TgaWrite, GreyPictureRoundTrips) {
+  testsupport::TempDir dir;
+  const std::string path = dir.File("a.tga");
+  Bytes grey = {0, 0, 0, 7, 255, 255, 128, 1, 2, 3, 3, 3};
+  CGraflibTga pic;
+  pic.mData = grey.data();
+  pic.mWidth = 4;
+  pic.mHeight = 3;
+  pic.mBits = 8;
+  EXPECT_GT(pic.Write(path.c_str()), 18);
+  EXPECT_FALSE(pic.OpenWrite(dir.File("b.tga").c_str()));
+  pic.mData = nullptr;
+  CGraflibTga back;
+  ASSERT_TRUE(back.Read(path.c_str()));
+  ASSERT_NE(back.mData, nullptr);
+  EXPECT_EQ(back.mBits, 8);
+  EXPECT_EQ(back.mWidth, 4);
+  EXPECT_EQ(Bytes(back.mData, back.mData + 12), grey);
+  delete[] back.mData;
+  delete[] back.mPalette;
+}
+
 TEST(TgaWrite, RefusesWhatATgaCannotHold) {
   testsupport::TempDir dir;
   std::string path = dir.File("x.tga");
   Bytes px(12, 1);
   struct Case {
     int w, h, bits;
-  } cases[] = {{2, 2, 32}, {2, 2, 8}, {0, 2, 24}, {70000, 1, 24}};
+  } cases[] = {{2, 2, 32}, {2, 2, 16}, {0, 2, 24}, {70000, 1, 24}};
   for (const Case& c : cases) {
     CGraflibTga pic;
     pic.mData = px.data();
