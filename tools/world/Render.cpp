@@ -204,29 +204,27 @@ Pixels RenderSatellite(const MapData& data, const Box& box, int width, int heigh
 Pixels RenderPhysical(const MapData& data, const Box& box, int width, int height) {
   const std::vector<unsigned char> land = LandMask(data, box, width, height);
   const double dLon = (box.east - box.west) / width, dLat = (box.north - box.south) / height;
-  // Heights one pixel wider on each side, for the slopes.
-  std::vector<double> h(static_cast<size_t>(width + 2) * (height + 2));
-  for (int y = -1; y <= height; ++y) {
-    const double lat = std::clamp(box.north - (y + 0.5) * dLat, -89.99, 89.99);
-    for (int x = -1; x <= width; ++x) {
-      h[static_cast<size_t>(y + 1) * (width + 2) + (x + 1)] = data.relief.HeightAt(box.west + (x + 0.5) * dLon, lat);
-    }
-  }
-  // Slopes are exaggerated more the coarser the picture, so that mountains show at every level.
-  const double metresPerPixel = dLat * 111320.0;
-  const double exaggeration = std::clamp(metresPerPixel / 400.0, 2.0, 30.0);
+  // Slopes over at least the spacing of the relief data (1/30 degree), so that pictures finer than
+  // the data are shaded like the finest the data makes; exaggerated more the coarser the picture,
+  // so that mountains show at every level.
+  const double step = std::max(dLat, 1.0 / 30.0);
+  const double stepMetres = step * 111320.0;
+  const double exaggeration = std::clamp(stepMetres / 400.0, 2.0, 30.0);
   Pixels out(static_cast<size_t>(width) * height * 3);
   for (int y = 0; y < height; ++y) {
-    const double lat = box.north - (y + 0.5) * dLat;
-    const double mx = std::max(metresPerPixel * std::cos(lat * M_PI / 180.0) * dLon / dLat, 1.0);
+    const double lat = std::clamp(box.north - (y + 0.5) * dLat, -89.9, 89.9);
+    const double coslat = std::max(std::cos(lat * M_PI / 180.0), 0.05);
+    const double stepLon = std::min(step / coslat, 10.0);
     for (int x = 0; x < width; ++x) {
-      auto H = [&](int dx, int dy) { return h[static_cast<size_t>(y + 1 + dy) * (width + 2) + (x + 1 + dx)]; };
+      const double lon = box.west + (x + 0.5) * dLon;
       const bool water = land[static_cast<size_t>(y) * width + x] < 128;
       unsigned char* o = &out[(static_cast<size_t>(y) * width + x) * 3];
-      PhysicalColour(H(0, 0), water, o);
+      PhysicalColour(data.relief.HeightAt(lon, lat), water, o);
       if (water) continue;
-      const double gx = (H(1, 0) - H(-1, 0)) / (2 * mx) * exaggeration;
-      const double gy = (H(0, 1) - H(0, -1)) / (2 * metresPerPixel) * exaggeration;
+      const double gx = (data.relief.HeightAt(lon + stepLon, lat) - data.relief.HeightAt(lon - stepLon, lat)) /
+                        (2 * stepMetres) * exaggeration;
+      const double gy = (data.relief.HeightAt(lon, lat - step) - data.relief.HeightAt(lon, lat + step)) /
+                        (2 * stepMetres) * exaggeration;
       // Light from the north-west, 45 degrees high.
       const double nx = -gx, ny = gy, nz = 1.0;
       const double len = std::sqrt(nx * nx + ny * ny + nz * nz);

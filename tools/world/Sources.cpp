@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "base/GraflibJpeg.h"
 #include "tools/world/WorldFormat.h"
@@ -263,8 +264,8 @@ void EarthPicture::Sample(double lon, double lat, unsigned char rgb[3]) const {
 }
 
 bool Relief::Load(const std::string& folder, std::string* error) {
-  const int W = kCols * kTile;
-  mGrey.assign(static_cast<size_t>(W) * kRows * kTile, 0);
+  const int W = kCols * kTile, H = kRows * kTile;
+  std::vector<unsigned char> grey(static_cast<size_t>(W) * H, 0);
   for (int r = 0; r < kRows; ++r) {
     for (int c = 0; c < kCols; ++c) {
       char name[64];
@@ -276,10 +277,35 @@ bool Relief::Load(const std::string& folder, std::string* error) {
         return false;
       }
       for (int y = 0; y < kTile; ++y) {
-        std::memcpy(&mGrey[static_cast<size_t>(r * kTile + y) * W + c * kTile], &tile.pixels[static_cast<size_t>(y) * kTile],
+        std::memcpy(&grey[static_cast<size_t>(r * kTile + y) * W + c * kTile], &tile.pixels[static_cast<size_t>(y) * kTile],
                     kTile);
       }
     }
+  }
+  // A separable tent of radius 3 pixels (about 11 km), across the date line, clamped at the poles.
+  static const int kWeights[] = {1, 2, 3, 4, 3, 2, 1};  // sum 16
+  std::vector<uint16_t> across(grey.size());
+  mGrey.assign(grey.size(), 0);
+  auto rows = [&](int from, int to, bool second) {
+    for (int y = from; y < to; ++y) {
+      for (int x = 0; x < W; ++x) {
+        int sum = 0;
+        for (int k = -3; k <= 3; ++k) {
+          if (!second) {
+            sum += kWeights[k + 3] * grey[static_cast<size_t>(y) * W + ((x + k + W) % W)] * 64;
+          } else {
+            sum += kWeights[k + 3] * across[static_cast<size_t>(std::clamp(y + k, 0, H - 1)) * W + x];
+          }
+        }
+        (second ? mGrey : across)[static_cast<size_t>(y) * W + x] = static_cast<uint16_t>(sum / 16);
+      }
+    }
+  };
+  for (bool second : {false, true}) {
+    const int n = static_cast<int>(std::max(1u, std::min(16u, std::thread::hardware_concurrency())));
+    std::vector<std::thread> pool;
+    for (int t = 0; t < n; ++t) pool.emplace_back(rows, H * t / n, H * (t + 1) / n, second);
+    for (auto& t : pool) t.join();
   }
   return true;
 }
@@ -288,7 +314,7 @@ double Relief::GreyAt(int x, int y) const {
   const int W = kCols * kTile, H = kRows * kTile;
   x = ((x % W) + W) % W;
   y = std::clamp(y, 0, H - 1);
-  return mGrey[static_cast<size_t>(y) * W + x];
+  return mGrey[static_cast<size_t>(y) * W + x] / 64.0;
 }
 
 double Relief::HeightAt(double lon, double lat) const {

@@ -69,7 +69,7 @@ class EarthPicture {
 class Relief {
  public:
   static constexpr int kCols = 16, kRows = 8, kTile = 675;
-  // Reads every tile of "<folder>/3/RRRRRR/RRRRRR_CCCCCC.jpg".
+  // Reads every tile of "<folder>/3/RRRRRR/RRRRRR_CCCCCC.jpg" and smooths the mosaic.
   bool Load(const std::string& folder, std::string* error);
   // Height in metres (negative at sea) at a longitude and latitude, bilinear.
   double HeightAt(double lon, double lat) const;
@@ -78,7 +78,9 @@ class Relief {
 
  private:
   double GreyAt(int x, int y) const;
-  std::vector<unsigned char> mGrey;  // 10800 x 5400
+  // Grey values times 64, smoothed: the package's tiles are JPEG pictures whose 8 x 8 blocks and
+  // 8-bit steps would show as terraces in enlarged tiles and in the relief.
+  std::vector<uint16_t> mGrey;  // 10800 x 5400
 };
 
 // German country names by ISO 3166 two-letter code, from iso-codes' list of countries (JSON) and
