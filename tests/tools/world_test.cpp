@@ -1,7 +1,9 @@
 // The demo world: a small world made once from the packages' data (a region around Berlin, a few
 // levels), checked against the sources and served by the fake content server as the globe asks.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,13 +86,34 @@ Decoded DecodeJpeg(const std::string& bytes, const std::string& folder) {
   return d;
 }
 
+// The small world, made once for all test processes into the build folder and reused while its
+// inputs are unchanged; a lock keeps parallel test processes from making it at the same time.
+std::string CachedSmallWorld(std::string* error) {
+  const std::string folder = std::string(TERRAX_TEST_BIN_DIR) + "/world-small";
+  world::MakeFolders(TERRAX_TEST_BIN_DIR);
+  const int lock = open((folder + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+  if (lock < 0 || flock(lock, LOCK_EX) != 0) {
+    *error = "cannot lock " + folder + ".lock";
+    if (lock >= 0) close(lock);
+    return std::string();
+  }
+  const world::GeneratorOptions o = SmallWorld(folder);
+  std::string stamp;
+  bool ok = world::ReadFile(folder + "/world.txt", &stamp) && stamp == world::InputStamp(o);
+  if (!ok) ok = world::GenerateWorld(o, error);
+  flock(lock, LOCK_UN);
+  close(lock);
+  return ok ? folder : std::string();
+}
+
 class WorldTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     sFolder = TempFolder();
     ASSERT_FALSE(sFolder.empty());
     std::string error;
-    ASSERT_TRUE(world::GenerateWorld(SmallWorld(sFolder + "/world"), &error)) << error;
+    sWorld = CachedSmallWorld(&error);
+    ASSERT_FALSE(sWorld.empty()) << error;
   }
   static void TearDownTestSuite() {
     std::error_code ec;
@@ -98,8 +121,9 @@ class WorldTest : public ::testing::Test {
     world::ReleaseRenderCaches();
   }
   void SetUp() override {
+    ASSERT_FALSE(sWorld.empty());
     std::string error;
-    ASSERT_TRUE(server.SetWorld(sFolder + "/world", &error)) << error;
+    ASSERT_TRUE(server.SetWorld(sWorld, &error)) << error;
     ASSERT_GT(server.Start(), 0);
   }
   Answer Get(const std::string& target) { return Send(server.Port(), "GET", target); }
@@ -118,10 +142,12 @@ class WorldTest : public ::testing::Test {
     return body.substr(8);
   }
 
-  static std::string sFolder;
+  static std::string sFolder;  // scratch files of this process
+  static std::string sWorld;
   fakeserver::FakeContentServer server;
 };
 std::string WorldTest::sFolder;
+std::string WorldTest::sWorld;
 
 struct Tile {
   int level, x, y;
@@ -481,7 +507,7 @@ TEST(WorldLegendName, FollowsTheGlobesDefaultRule) {
 
 TEST_F(WorldTest, StartUpRepliesComeFromTheWorld) {
   std::string version;
-  ASSERT_TRUE(world::ReadFile(sFolder + "/world/dataversion.txt", &version));
+  ASSERT_TRUE(world::ReadFile(sWorld + "/dataversion.txt", &version));
   std::string hello = Script("hello");
   ASSERT_EQ(hello.size(), 24u);
   EXPECT_EQ(hello.substr(0, 8), std::string("IMSG\x06\0\0\0", 8));
@@ -510,7 +536,7 @@ TEST_F(WorldTest, UrbanAreasAndLabelsReadThroughTheGlobesReaders) {
   CGL_StringList labels;
   CTableauList fonts;
   labels.SetParams(25.001, 25.001, 100000, 0);
-  labels.Load((sFolder + "/world/labels/Ortsnamen.lbl").c_str(), &fonts, 1.0);
+  labels.Load((sWorld + "/labels/Ortsnamen.lbl").c_str(), &fonts, 1.0);
   ASSERT_GT(labels.Count(), 200);
   bool germany = false, ocean = false;
   for (CGL_TextString* l = labels.GetFirst(); l; l = labels.GetNext()) {

@@ -439,6 +439,38 @@ bool Generation::MakeSprawls(std::string* error) {
 }
 
 bool Generation::MakeLabels(std::string* error) {
+  return Save("labels/Ortsnamen.lbl", PlaceNameLabels(mBoundaries, mGerman), error);
+}
+
+std::string Latin1Of(const std::string& utf8) { return Utf8To1252(utf8); }
+
+}  // namespace
+
+std::string LegendNameOf(const std::string& file) {
+  const size_t first = file.find('_');
+  if (first == std::string::npos) return std::string();
+  std::string name = file;
+  const size_t second = name.find('_', first + 1);
+  if (second == std::string::npos) {
+    name += "_leg.jpg";
+  } else {
+    size_t at = second + 1;
+    while (at < name.size() && (std::isdigit(static_cast<unsigned char>(name[at])) || name[at] == '-' ||
+                                (name[at] >= 'a' && name[at] <= 'z'))) {
+      ++at;
+    }
+    name = name.substr(0, at) + (at == second + 1 ? "leg.jpg" : "_leg.jpg");
+  }
+  std::string out;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == '0' && i > 0 && name[i - 1] == '_') continue;
+    out.push_back(name[i]);
+  }
+  return out;
+}
+
+std::string PlaceNameLabels(const std::vector<Placemark>& boundaries,
+                            const std::map<std::string, std::string>& german) {
   // Version 258 records laid out anew from their first glyph (flag 0x800): states in font 0,
   // oceans in font 1 (italic).
   static const std::map<std::string, std::string> kOceans = {
@@ -448,13 +480,13 @@ bool Generation::MakeLabels(std::string* error) {
       {"Southern Ocean", "S\xC3\xBC" "dlicher Ozean"}};
   std::string records;
   uint32_t count = 0;
-  for (const Placemark& p : mBoundaries) {
+  for (const Placemark& p : boundaries) {
     std::string name;
     uint16_t tab = 0, dmin = 0, dmax = 0;
     uint32_t kind = 0;
     if (p.role == "S") {
-      auto it = mGerman.find(p.country);
-      name = it != mGerman.end() ? it->second : p.name;
+      auto it = german.find(p.country);
+      name = it != german.end() ? it->second : p.name;
       kind = 1;
       dmin = p.area > 500000 ? 1500 : p.area > 50000 ? 500 : 0;
       dmax = p.area > 500000 ? 20000 : p.area > 50000 ? 8000 : 2000;
@@ -490,35 +522,9 @@ bool Generation::MakeLabels(std::string* error) {
   std::string out = "TLBL";
   PutU32(&out, 258);
   PutU32(&out, count);
-  return Save("labels/Ortsnamen.lbl", out + records, error);
+  return out + records;
 }
 
-std::string Latin1Of(const std::string& utf8) { return Utf8To1252(utf8); }
-
-}  // namespace
-
-std::string LegendNameOf(const std::string& file) {
-  const size_t first = file.find('_');
-  if (first == std::string::npos) return std::string();
-  std::string name = file;
-  const size_t second = name.find('_', first + 1);
-  if (second == std::string::npos) {
-    name += "_leg.jpg";
-  } else {
-    size_t at = second + 1;
-    while (at < name.size() && (std::isdigit(static_cast<unsigned char>(name[at])) || name[at] == '-' ||
-                                (name[at] >= 'a' && name[at] <= 'z'))) {
-      ++at;
-    }
-    name = name.substr(0, at) + (at == second + 1 ? "leg.jpg" : "_leg.jpg");
-  }
-  std::string out;
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (name[i] == '0' && i > 0 && name[i - 1] == '_') continue;
-    out.push_back(name[i]);
-  }
-  return out;
-}
 
 namespace {
 
@@ -645,7 +651,12 @@ std::string InputStamp(const GeneratorOptions& o) {
                 o.detail.south, o.detail.east, o.detail.north, o.reliefFromLevel, o.reliefSamples, o.baseWidth,
                 o.baseHeight, o.documentSize);
   std::string stamp = line;
-  for (const std::string& f : InputFiles(o)) {
+  // The generator itself is an input too: a changed generator makes the world anew.
+  std::vector<std::string> files = InputFiles(o);
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n > 0) files.insert(files.begin(), std::string(self, static_cast<size_t>(n)));
+  for (const std::string& f : files) {
     struct stat st;
     if (stat(f.c_str(), &st) != 0) {
       stamp += f + "\tmissing\n";

@@ -3,8 +3,11 @@
 // WorldFormat.h). The world is written into a temporary folder beside the target and renamed
 // into place only when it is complete; on any failure nothing is left behind.
 #pragma once
+#include <map>
 #include <string>
+#include <vector>
 
+#include "tools/world/Sources.h"
 #include "tools/world/WorldFormat.h"
 
 namespace world {
@@ -44,8 +47,14 @@ bool GenerateWorld(const GeneratorOptions& options, std::string* error);
 // names none ("100031_012_3a_karte" gives "100031_12_3a_leg.jpg"); empty without a '_'.
 std::string LegendNameOf(const std::string& file);
 
-// The stamp of the inputs a world would be made from (generator version, options, and each
-// source file's size and modification time), as "world.txt" holds it.
+// The label file of the globe's place-name list (version 258, laid out from the first glyph): the
+// states of a placemark list under their German names (ISO code to name) in font 0, the oceans in
+// font 1.
+std::string PlaceNameLabels(const std::vector<Placemark>& boundaries,
+                            const std::map<std::string, std::string>& german);
+
+// The stamp of the inputs a world would be made from (generator version, options, and the size and
+// modification time of the running generator and of each source file), as "world.txt" holds it.
 std::string InputStamp(const GeneratorOptions& options);
 
 }  // namespace world
