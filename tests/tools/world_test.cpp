@@ -238,7 +238,11 @@ TEST_F(WorldTest, TilesBeyondTheDataAreAnsweredAsMissing) {
 }
 
 TEST_F(WorldTest, ReliefRidesOnFineTilesAsSixteenBitHeights) {
+  world::Relief relief;
+  std::string error;
+  ASSERT_TRUE(relief.Load(std::string(kMarble) + "/maps/earth/srtm", &error)) << error;
   const Tile fine = TileAt(5, 13.4, 52.5), coarse = TileAt(4, 13.4, 52.5);
+  const world::Box box = world::TileBox(fine.level, fine.x, fine.y);
   for (int combi : {1, 7}) {
     std::string data = Imsg(TileQuery("combi", combi, fine), fakeserver::IMESSAGE_JPEG);
     ASSERT_GE(data.size(), 8u);
@@ -264,6 +268,15 @@ TEST_F(WorldTest, ReliefRidesOnFineTilesAsSixteenBitHeights) {
     EXPECT_GE(low, -5);
     EXPECT_LE(high, 200);
     EXPECT_GT(high, low);
+    // The relief patch reads sample column k at (31 - k)/32 of the tile from its eastern edge and
+    // row r at r/32 from its northern edge: the samples were taken there.
+    const double w = box.east - box.west, h = box.north - box.south;
+    for (int r : {0, 13, 31}) {
+      for (int k : {0, 20, 31}) {
+        EXPECT_NEAR(samples[r * 32 + k], relief.HeightAt(box.east - (31 - k) * w / 32, box.north - r * h / 32), 0.51)
+            << r << " " << k;
+      }
+    }
     delete[] tga.mData;
     tga.mData = nullptr;
     std::string plain = Imsg(TileQuery("combi", combi, coarse), fakeserver::IMESSAGE_JPEG);

@@ -147,7 +147,10 @@ Pixels Generation::Render(int combi, const Box& box, int width, int height) cons
 
 // Heights of a tile as the relief of its record: a 16-bit grey TGA (true-colour type with 16-bit
 // samples, which is how the picture reader takes one sample a pixel), top row first, west to east,
-// signed metres.
+// signed metres. The relief patch puts sample row r at r/n of the tile from its northern edge and
+// sample column k at (n - 1 - k)/n from its eastern edge (its last grid row and column repeat the
+// samples before them), so the samples are taken there: neighbouring tiles then meet at their
+// northern and eastern edges.
 std::string Generation::ReliefTga(const Box& box) const {
   const int n = mO.reliefSamples;
   std::string out(18, '\0');
@@ -159,9 +162,9 @@ std::string Generation::ReliefTga(const Box& box) const {
   out[16] = 16;
   out[17] = 0x20;
   for (int y = 0; y < n; ++y) {
-    const double lat = box.north - (y + 0.5) * (box.north - box.south) / n;
+    const double lat = box.north - static_cast<double>(y) * (box.north - box.south) / n;
     for (int x = 0; x < n; ++x) {
-      const double lon = box.west + (x + 0.5) * (box.east - box.west) / n;
+      const double lon = box.east - static_cast<double>(n - 1 - x) * (box.east - box.west) / n;
       const int h = static_cast<int>(std::lround(std::clamp(mData.relief.HeightAt(lon, lat), -32000.0, 32000.0)));
       const uint16_t v = static_cast<uint16_t>(static_cast<int16_t>(h));
       out.push_back(static_cast<char>(v & 0xFF));
