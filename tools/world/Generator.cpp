@@ -217,7 +217,6 @@ bool Generation::MakeTiles(std::string* error) {
           if (level > m.globalLevels && !b.Intersects(mO.detail)) continue;
           jobs.push_back({m.combi, level, x, y});
         }
-        // Skip whole rows outside the region quickly.
       }
     }
   }
@@ -234,13 +233,12 @@ bool Generation::MakeTiles(std::string* error) {
 }
 
 bool Generation::MakeBaseMaps(std::string* error) {
-  const Box earth{-180, -90, 180, 90};
   const struct {
     int combi;
     const char* name;
   } maps[] = {{kSatellite, "files/Level1sat.jpg"}, {kPhysical, "files/Level1phy.jpg"}, {kPolitical, "files/Level1pol.jpg"}};
   for (const auto& m : maps) {
-    // Rendered in bands, one per thread.
+    // Rendered in 20 bands of latitude, shared by the threads.
     const int bands = 20, bandHeight = mO.baseHeight / bands;
     std::vector<Pixels> parts(bands);
     if (mO.baseHeight % bands != 0) {
@@ -254,7 +252,6 @@ bool Generation::MakeBaseMaps(std::string* error) {
     }, error);
     Pixels all;
     for (const Pixels& p : parts) all.insert(all.end(), p.begin(), p.end());
-    (void)earth;
     if (!SaveJpeg(m.name, all, mO.baseWidth, mO.baseHeight, error)) return false;
   }
   return true;

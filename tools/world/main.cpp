@@ -56,8 +56,9 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  if (o.out.empty() || o.baseWidth < 20 || o.baseHeight < 20 || o.documentSize < 64 || o.maxLevel < 0 ||
-      o.maxLevel >= world::kLevels) {
+  // The base maps are drawn in 20 bands of latitude.
+  if (o.out.empty() || o.baseWidth < 20 || o.baseHeight < 20 || o.baseHeight % 20 != 0 || o.documentSize < 64 ||
+      o.maxLevel < 0 || o.maxLevel >= world::kLevels) {
     return Usage();
   }
   if (check) {
