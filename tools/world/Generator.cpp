@@ -559,7 +559,10 @@ bool Generation::MakeDocuments(std::string* error) {
     Pixels pixels = Render(d.combi, d.box, n, n);
     const unsigned char borderRgb[3] = {120, 40, 60};
     if (d.combi == kPhysical) DrawLinesOnPicture(mData.borders, d.box, n, n, std::max(1.5, n / 400.0), borderRgb, false, &pixels);
-    if (d.towns) DrawTownsOnPicture(mTowns, d.box.east - d.box.west > 20 ? 1000000 : d.box.east - d.box.west > 6 ? 200000 : 50000, d.box, n, n, &pixels);
+    // Towns by the width of the map: the million cities of a continent, the large towns of a country,
+    // the towns of a region.
+    const double span = d.box.east - d.box.west;
+    if (d.towns) DrawTownsOnPicture(mTowns, span > 20 ? 1000000 : span > 6 ? 200000 : 100000, d.box, n, n, &pixels);
     if (!SaveJpeg(folder + picture, pixels, n, n, error)) return false;
     char descriptor[512];
     std::snprintf(descriptor, sizeof descriptor,
