@@ -37,7 +37,7 @@ class DemoSettingsTest : public ::testing::Test {
     return text;
   }
   static unsigned Mode(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0;
   }
   static std::string Expected(const std::string& server) {

@@ -171,7 +171,8 @@ double DifferenceToSource(const Decoded& picture, const world::EarthPicture& ear
       const double lat = box.north - (y + 0.5) * (box.north - box.south) / picture.height;
       unsigned char rgb[3];
       earth.Sample(lon, lat, rgb);
-      for (int c = 0; c < 3; ++c) sum += std::abs(rgb[c] - picture.pixels[(static_cast<size_t>(y) * picture.width + x) * 3 + c]);
+      for (int c = 0; c < 3; ++c)
+        sum += std::abs(rgb[c] - picture.pixels[(static_cast<size_t>(y) * picture.width + x) * 3 + c]);
     }
   }
   return sum / (3.0 * picture.width * picture.height);
@@ -224,15 +225,15 @@ TEST_F(WorldTest, TilesBeyondTheDataAreAnsweredAsMissing) {
     int combi;
     Tile tile;
   } cases[] = {
-      {2, TileAt(2, 13.4, 52.5)},   // the satellite picture ends at level 1
-      {1, TileAt(3, -70, -30)},     // outside the small world's region
-      {1, TileAt(6, 13.4, 52.5)},   // finer than the small world was made
-      {7, {10, -1, 5}},             // a neighbour outside the grid
-      {7, {12, 5, 30720}},
-      {3, TileAt(0, 13.4, 52.5)},   // no such map
+      {2, TileAt(2, 13.4, 52.5)},                              // the satellite picture ends at level 1
+      {1, TileAt(3, -70, -30)},                                // outside the small world's region
+      {1, TileAt(6, 13.4, 52.5)},                              // finer than the small world was made
+      {7, {10, -1, 5}},                                        // a neighbour outside the grid
+      {7, {12, 5, 30720}},        {3, TileAt(0, 13.4, 52.5)},  // no such map
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Script(TileQuery("combi", c.combi, c.tile)), fakeserver::ImsgReply(fakeserver::IMESSAGE_FILE_NOT_FOUND, ""))
+    EXPECT_EQ(Script(TileQuery("combi", c.combi, c.tile)),
+              fakeserver::ImsgReply(fakeserver::IMESSAGE_FILE_NOT_FOUND, ""))
         << c.combi << " " << c.tile.level << " " << c.tile.x << " " << c.tile.y;
   }
 }
@@ -320,7 +321,8 @@ TEST_F(WorldTest, BorderLineLiesWhereNaturalEarthPutsIt) {
   // Every vertex of the land borders, to 1/1000 degree.
   std::vector<world::Feature> borders;
   std::string error;
-  ASSERT_TRUE(world::ReadPn2(std::string(kMarble) + "/naturalearth/ne_50m_admin_0_boundary_lines_land.pn2", &borders, &error))
+  ASSERT_TRUE(
+      world::ReadPn2(std::string(kMarble) + "/naturalearth/ne_50m_admin_0_boundary_lines_land.pn2", &borders, &error))
       << error;
   std::set<std::pair<long, long>> vertices;
   for (const auto& f : borders) {
@@ -503,8 +505,8 @@ TEST_F(WorldTest, DocumentsResolveThroughTheServerPathsOfTheirFileList) {
       EXPECT_EQ(map.height, 128);
       const std::string legend = d.find("LEGENDE")->second.at(0);
       EXPECT_EQ(legend, world::LegendNameOf(file));
-      Decoded key = DecodeJpeg(Imsg("file=Leg-" + std::to_string(ServerCode(file)) + "/" + legend, fakeserver::IMESSAGE_FILE),
-                               sFolder);
+      Decoded key = DecodeJpeg(
+          Imsg("file=Leg-" + std::to_string(ServerCode(file)) + "/" + legend, fakeserver::IMESSAGE_FILE), sFolder);
       EXPECT_GT(key.width, 0) << legend;
     }
     EXPECT_EQ(regional, 1) << "one regional document, for one federal state";
@@ -534,7 +536,9 @@ TEST_F(WorldTest, StartUpRepliesComeFromTheWorld) {
   Answer scenes = Get("/cgi-bin/ifuserscenes?command=LIST&owner=velmora");
   ASSERT_EQ(scenes.status, 200);
   EXPECT_EQ(scenes.body.compare(0, 15, "USERDIR\tSTART\r\n"), 0);
-  EXPECT_NE(scenes.body.find("FILE\tDeutschland im \xDC" "berblick\t3\r\n"), std::string::npos);
+  EXPECT_NE(scenes.body.find("FILE\tDeutschland im \xDC"
+                             "berblick\t3\r\n"),
+            std::string::npos);
   EXPECT_NE(scenes.body.find("USERDIR\tEND\r\n"), std::string::npos);
 }
 
@@ -582,15 +586,12 @@ TEST(WorldDamagedInput, GeneratorNamesTheFileAndLeavesNoWorld) {
     LinkTree(fs::path(kMarble) / part, marble / part);
   }
   struct Case {
-    const char* file;   // inside the copy, or the German catalogue
-    const char* damage; // "cut", "garbage", "missing"
+    const char* file;    // inside the copy, or the German catalogue
+    const char* damage;  // "cut", "garbage", "missing"
   } cases[] = {
-      {"naturalearth/ne_50m_admin_0_countries.pn2", "cut"},
-      {"naturalearth/ne_50m_coastline.pn2", "garbage"},
-      {"placemarks/cityplacemarks.cache", "cut"},
-      {"maps/earth/srtm/3/000003/000003_000008.jpg", "missing"},
-      {"maps/earth/bluemarble/bluemarble.jpg", "garbage"},
-      {"iso_3166-1.mo", "missing"},
+      {"naturalearth/ne_50m_admin_0_countries.pn2", "cut"}, {"naturalearth/ne_50m_coastline.pn2", "garbage"},
+      {"placemarks/cityplacemarks.cache", "cut"},           {"maps/earth/srtm/3/000003/000003_000008.jpg", "missing"},
+      {"maps/earth/bluemarble/bluemarble.jpg", "garbage"},  {"iso_3166-1.mo", "missing"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

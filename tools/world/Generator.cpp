@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <atomic>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -55,9 +55,8 @@ Paths SourcePaths(const GeneratorOptions& o) {
 
 std::vector<std::string> InputFiles(const GeneratorOptions& o) {
   Paths p = SourcePaths(o);
-  std::vector<std::string> files = {p.countries, p.land,   p.lakes,      p.urban,    p.borders,
-                                    p.provinces, p.coast,  p.rivers,     p.cities,   p.boundaries,
-                                    p.earth,     o.isoJson, o.isoGerman};
+  std::vector<std::string> files = {p.countries, p.land,   p.lakes,      p.urban, p.borders, p.provinces, p.coast,
+                                    p.rivers,    p.cities, p.boundaries, p.earth, o.isoJson, o.isoGerman};
   for (int r = 0; r < Relief::kRows; ++r) {
     for (int c = 0; c < Relief::kCols; ++c) {
       char name[64];
@@ -104,8 +103,8 @@ bool Generation::LoadSources(std::string* error) {
   struct Vector {
     const std::string* path;
     std::vector<MapData::Shape>* shapes;
-  } vectors[] = {{&p.countries, &mData.countries}, {&p.land, &mData.land},         {&p.lakes, &mData.lakes},
-                 {&p.urban, &mData.urban},         {&p.borders, &mData.borders},   {&p.provinces, &mData.provinces},
+  } vectors[] = {{&p.countries, &mData.countries}, {&p.land, &mData.land},       {&p.lakes, &mData.lakes},
+                 {&p.urban, &mData.urban},         {&p.borders, &mData.borders}, {&p.provinces, &mData.provinces},
                  {&p.coast, &mData.coast},         {&p.rivers, &mData.rivers}};
   for (const Vector& v : vectors) {
     std::vector<Feature> features;
@@ -130,7 +129,8 @@ bool Generation::SaveJpeg(const std::string& relative, const Pixels& pixels, int
   const std::string path = mDir + "/" + relative;
   const size_t slash = path.rfind('/');
   CGraphicsJpeg jpeg;
-  if (!MakeFolders(path.substr(0, slash)) || !jpeg.WriteFile(path.c_str(), width, height, pixels.data(), kJpegQuality)) {
+  if (!MakeFolders(path.substr(0, slash)) ||
+      !jpeg.WriteFile(path.c_str(), width, height, pixels.data(), kJpegQuality)) {
     *error = "cannot write " + path;
     return false;
   }
@@ -139,9 +139,12 @@ bool Generation::SaveJpeg(const std::string& relative, const Pixels& pixels, int
 
 Pixels Generation::Render(int combi, const Box& box, int width, int height) const {
   switch (combi) {
-    case kSatellite: return RenderSatellite(mData, box, width, height);
-    case kPhysical: return RenderPhysical(mData, box, width, height);
-    default: return RenderPolitical(mData, box, width, height);
+    case kSatellite:
+      return RenderSatellite(mData, box, width, height);
+    case kPhysical:
+      return RenderPhysical(mData, box, width, height);
+    default:
+      return RenderPolitical(mData, box, width, height);
   }
 }
 
@@ -221,22 +224,26 @@ bool Generation::MakeTiles(std::string* error) {
     }
   }
   Say("tiles: " + std::to_string(jobs.size()));
-  return Parallel(jobs.size(), mO.threads, [&](size_t i, std::string* e) {
-    const Job& j = jobs[i];
-    const Box box = TileBox(j.level, j.x, j.y);
-    if (!SaveJpeg(TileJpegPath(j.combi, j.level, j.x, j.y), Render(j.combi, box, kTile, kTile), kTile, kTile, e)) {
-      return false;
-    }
-    if (j.level >= mO.reliefFromLevel) return Save(TileReliefPath(j.combi, j.level, j.x, j.y), ReliefTga(box), e);
-    return true;
-  }, error);
+  return Parallel(
+      jobs.size(), mO.threads,
+      [&](size_t i, std::string* e) {
+        const Job& j = jobs[i];
+        const Box box = TileBox(j.level, j.x, j.y);
+        if (!SaveJpeg(TileJpegPath(j.combi, j.level, j.x, j.y), Render(j.combi, box, kTile, kTile), kTile, kTile, e)) {
+          return false;
+        }
+        if (j.level >= mO.reliefFromLevel) return Save(TileReliefPath(j.combi, j.level, j.x, j.y), ReliefTga(box), e);
+        return true;
+      },
+      error);
 }
 
 bool Generation::MakeBaseMaps(std::string* error) {
   const struct {
     int combi;
     const char* name;
-  } maps[] = {{kSatellite, "files/Level1sat.jpg"}, {kPhysical, "files/Level1phy.jpg"}, {kPolitical, "files/Level1pol.jpg"}};
+  } maps[] = {
+      {kSatellite, "files/Level1sat.jpg"}, {kPhysical, "files/Level1phy.jpg"}, {kPolitical, "files/Level1pol.jpg"}};
   for (const auto& m : maps) {
     // Rendered in 20 bands of latitude, shared by the threads.
     const int bands = 20, bandHeight = mO.baseHeight / bands;
@@ -245,11 +252,14 @@ bool Generation::MakeBaseMaps(std::string* error) {
       *error = "the base map height must be a multiple of 20";
       return false;
     }
-    Parallel(bands, mO.threads, [&](size_t b, std::string*) {
-      const double north = 90.0 - 180.0 * b / bands;
-      parts[b] = Render(m.combi, Box{-180, north - 180.0 / bands, 180, north}, mO.baseWidth, bandHeight);
-      return true;
-    }, error);
+    Parallel(
+        bands, mO.threads,
+        [&](size_t b, std::string*) {
+          const double north = 90.0 - 180.0 * b / bands;
+          parts[b] = Render(m.combi, Box{-180, north - 180.0 / bands, 180, north}, mO.baseWidth, bandHeight);
+          return true;
+        },
+        error);
     Pixels all;
     for (const Pixels& p : parts) all.insert(all.end(), p.begin(), p.end());
     if (!SaveJpeg(m.name, all, mO.baseWidth, mO.baseHeight, error)) return false;
@@ -297,7 +307,8 @@ bool Generation::MakeLines(std::string* error) {
   const struct {
     int layer;
     std::vector<const std::vector<MapData::Shape>*> sources;
-  } layers[] = {{0, {&mData.borders}}, {1, {&mData.provinces}}, {2, {&mData.coast, &mData.lakes}}, {10, {&mData.rivers}}};
+  } layers[] = {
+      {0, {&mData.borders}}, {1, {&mData.provinces}}, {2, {&mData.coast, &mData.lakes}}, {10, {&mData.rivers}}};
   for (const auto& l : layers) {
     for (int level = 0; level <= 9; ++level) {
       const double edge = 360.0 / LevelWidth(level);
@@ -376,7 +387,8 @@ std::vector<uint32_t> Triangulate(const std::vector<GeoPoint>& pts) {
   }
   if (area < 0) std::reverse(idx.begin(), idx.end());
   auto cross = [&](uint32_t a, uint32_t b, uint32_t c) {
-    return (pts[b].lon - pts[a].lon) * (pts[c].lat - pts[a].lat) - (pts[b].lat - pts[a].lat) * (pts[c].lon - pts[a].lon);
+    return (pts[b].lon - pts[a].lon) * (pts[c].lat - pts[a].lat) -
+           (pts[b].lat - pts[a].lat) * (pts[c].lon - pts[a].lon);
   };
   size_t guard = idx.size() * idx.size() + 10;
   while (idx.size() > 3 && guard-- > 0) {
@@ -473,11 +485,19 @@ std::string PlaceNameLabels(const std::vector<Placemark>& boundaries,
                             const std::map<std::string, std::string>& german) {
   // Version 258 records laid out anew from their first glyph (flag 0x800): states in font 0,
   // oceans in font 1 (italic).
-  static const std::map<std::string, std::string> kOceans = {
-      {"Arctic Ocean", "Nordpolarmeer"},        {"Indian Ocean", "Indischer Ozean"},
-      {"North Atlantic Ocean", "Nordatlantik"}, {"North Pacific Ocean", "Nordpazifik"},
-      {"South Pacific Ocean", "S\xC3\xBC" "dpazifik"},  {"South Atlantic Ocean", "S\xC3\xBC" "datlantik"},
-      {"Southern Ocean", "S\xC3\xBC" "dlicher Ozean"}};
+  static const std::map<std::string, std::string> kOceans = {{"Arctic Ocean", "Nordpolarmeer"},
+                                                             {"Indian Ocean", "Indischer Ozean"},
+                                                             {"North Atlantic Ocean", "Nordatlantik"},
+                                                             {"North Pacific Ocean", "Nordpazifik"},
+                                                             {"South Pacific Ocean",
+                                                              "S\xC3\xBC"
+                                                              "dpazifik"},
+                                                             {"South Atlantic Ocean",
+                                                              "S\xC3\xBC"
+                                                              "datlantik"},
+                                                             {"Southern Ocean",
+                                                              "S\xC3\xBC"
+                                                              "dlicher Ozean"}};
   std::string records;
   uint32_t count = 0;
   for (const Placemark& p : boundaries) {
@@ -525,7 +545,6 @@ std::string PlaceNameLabels(const std::vector<Placemark>& boundaries,
   return out + records;
 }
 
-
 namespace {
 
 bool Generation::MakeDocuments(std::string* error) {
@@ -534,8 +553,8 @@ bool Generation::MakeDocuments(std::string* error) {
   // the regional atlas 100750) and is listed when that state is chosen.
   struct Document {
     int code;
-    const char* file;  // FILE name: atlas code, page, map, title word
-    const char* title; // UTF-8
+    const char* file;   // FILE name: atlas code, page, map, title word
+    const char* title;  // UTF-8
     int page, map;
     Box box;
     int combi;
@@ -543,12 +562,16 @@ bool Generation::MakeDocuments(std::string* error) {
     const char* legendTitle;
   };
   const Document docs[] = {
-      {100032, "100032_012_1_deutschland", "Deutschland: L\xC3\xA4nder und St\xC3\xA4" "dte", 12, 1,
-       Box{5.5, 47.2, 15.5, 55.2}, kPolitical, true, "Deutschland"},
+      {100032, "100032_012_1_deutschland",
+       "Deutschland: L\xC3\xA4nder und St\xC3\xA4"
+       "dte",
+       12, 1, Box{5.5, 47.2, 15.5, 55.2}, kPolitical, true, "Deutschland"},
       {100032, "100032_020_1_europa", "Europa: Staaten", 20, 1, Box{-12, 34, 35, 64}, kPolitical, true, "Europa"},
       {100032, "100032_030_2_alpen", "Alpen: Relief", 30, 2, Box{5, 43.5, 17, 48.5}, kPhysical, false, "Alpen"},
-      {100755, "100755_005_1_nrw", "Nordrhein-Westfalen: Landschaften und St\xC3\xA4" "dte", 5, 1,
-       Box{5.8, 50.3, 9.5, 52.6}, kPhysical, true, "Nordrhein-Westfalen"},
+      {100755, "100755_005_1_nrw",
+       "Nordrhein-Westfalen: Landschaften und St\xC3\xA4"
+       "dte",
+       5, 1, Box{5.8, 50.3, 9.5, 52.6}, kPhysical, true, "Nordrhein-Westfalen"},
   };
   std::string list;
   for (const Document& d : docs) {
@@ -558,7 +581,8 @@ bool Generation::MakeDocuments(std::string* error) {
     const int n = mO.documentSize;
     Pixels pixels = Render(d.combi, d.box, n, n);
     const unsigned char borderRgb[3] = {120, 40, 60};
-    if (d.combi == kPhysical) DrawLinesOnPicture(mData.borders, d.box, n, n, std::max(1.5, n / 400.0), borderRgb, false, &pixels);
+    if (d.combi == kPhysical)
+      DrawLinesOnPicture(mData.borders, d.box, n, n, std::max(1.5, n / 400.0), borderRgb, false, &pixels);
     // Towns by the width of the map: the million cities of a continent, the large towns of a country,
     // the towns of a region.
     const double span = d.box.east - d.box.west;
@@ -566,16 +590,26 @@ bool Generation::MakeDocuments(std::string* error) {
     if (!SaveJpeg(folder + picture, pixels, n, n, error)) return false;
     char descriptor[512];
     std::snprintf(descriptor, sizeof descriptor,
-                  "* %s\r\nnorth\t%.4f\r\nsouth\t%.4f\r\neast\t%.4f\r\nwest\t%.4f\r\nrotation\t0\r\nfile\t%s\r\n", d.file,
-                  d.box.north, d.box.south, d.box.east, d.box.west, picture.c_str());
+                  "* %s\r\nnorth\t%.4f\r\nsouth\t%.4f\r\neast\t%.4f\r\nwest\t%.4f\r\nrotation\t0\r\nfile\t%s\r\n",
+                  d.file, d.box.north, d.box.south, d.box.east, d.box.west, picture.c_str());
     if (!Save(folder + d.file + ".txt", descriptor, error)) return false;
 
     // The legend under the name the globe would derive from the FILE name itself.
     const std::string legend = LegendNameOf(d.file);
     std::vector<LegendRow> rows;
     if (d.combi == kPhysical) {
-      const struct { double h; const char* text; } steps[] = {{-1000, "Meer"}, {50, "Tiefland (unter 200 m)"},
-          {350, "200 bis 500 m"}, {750, "500 bis 1000 m"}, {1500, "1000 bis 2000 m"}, {2500, "2000 bis 3000 m"}, {4000, "\xC3\xBC" "ber 3000 m"}};
+      const struct {
+        double h;
+        const char* text;
+      } steps[] = {{-1000, "Meer"},
+                   {50, "Tiefland (unter 200 m)"},
+                   {350, "200 bis 500 m"},
+                   {750, "500 bis 1000 m"},
+                   {1500, "1000 bis 2000 m"},
+                   {2500, "2000 bis 3000 m"},
+                   {4000,
+                    "\xC3\xBC"
+                    "ber 3000 m"}};
       for (const auto& s : steps) {
         LegendRow r;
         PhysicalColour(s.h, s.h < 0, r.rgb);
@@ -593,8 +627,8 @@ bool Generation::MakeDocuments(std::string* error) {
     rows.push_back(LegendRow{{120, 40, 60}, "Staatsgrenze", true});
     if (d.towns) rows.push_back(LegendRow{{40, 25, 25}, "Stadt", false});
     const int lw = std::max(64, n / 2), lh = std::max(96, n * 3 / 4);
-    if (!SaveJpeg("files/Leg-" + std::to_string(server) + "/" + legend, RenderLegend(d.legendTitle, rows, lw, lh), lw, lh,
-                  error)) {
+    if (!SaveJpeg("files/Leg-" + std::to_string(server) + "/" + legend, RenderLegend(d.legendTitle, rows, lw, lh), lw,
+                  lh, error)) {
       return false;
     }
     char record[1024];
@@ -622,7 +656,8 @@ bool Generation::MakeReplies(std::string* error) {
   // The data version grows with every new world, so that a globe drops the tiles of an older one.
   if (!Save("dataversion.txt", std::to_string(static_cast<uint32_t>(std::time(nullptr))) + "\n", error)) return false;
   const std::string scenes = Latin1Of(
-      "USERDIR\tSTART\r\nFILE\tDeutschland im \xC3\x9C" "berblick\t3\r\nFILE\tDie Alpen\t2\r\n"
+      "USERDIR\tSTART\r\nFILE\tDeutschland im \xC3\x9C"
+      "berblick\t3\r\nFILE\tDie Alpen\t2\r\n"
       "FILE\tRhein und Main\t1\r\nUSERDIR\tEND\r\n");
   return Save("scenes/velmora.txt", scenes, error);
 }
@@ -650,9 +685,9 @@ std::string InputStamp(const GeneratorOptions& o) {
                 "terraxworld %d\nregion %g %g %g %g\nlevels %d %d %d %d %d detail %g %g %g %g\nrelief %d %d\n"
                 "sizes %d %d %d\n",
                 kGeneratorVersion, o.region.west, o.region.south, o.region.east, o.region.north, o.maxLevel,
-                o.satelliteLevels, o.physicalLevels, o.politicalLevels, o.detailLevels, o.detail.west,
-                o.detail.south, o.detail.east, o.detail.north, o.reliefFromLevel, o.reliefSamples, o.baseWidth,
-                o.baseHeight, o.documentSize);
+                o.satelliteLevels, o.physicalLevels, o.politicalLevels, o.detailLevels, o.detail.west, o.detail.south,
+                o.detail.east, o.detail.north, o.reliefFromLevel, o.reliefSamples, o.baseWidth, o.baseHeight,
+                o.documentSize);
   std::string stamp = line;
   // The generator itself is an input too: a changed generator makes the world anew.
   std::vector<std::string> files = InputFiles(o);

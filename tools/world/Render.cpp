@@ -68,7 +68,8 @@ class Canvas {
       cairo_fill(mCr);
     }
   }
-  void StrokeShapes(const std::vector<MapData::Shape>& shapes, double width, double r, double g, double b, bool dashed) {
+  void StrokeShapes(const std::vector<MapData::Shape>& shapes, double width, double r, double g, double b,
+                    bool dashed) {
     const Box view = Grown(width + 2);
     cairo_set_line_width(mCr, width);
     cairo_set_line_join(mCr, CAIRO_LINE_JOIN_ROUND);
@@ -152,7 +153,8 @@ void Ramp(const double (*table)[4], int n, double v, unsigned char rgb[3]) {
   for (int i = 1; i < n; ++i) {
     if (v <= table[i][0]) {
       const double t = (v - table[i - 1][0]) / (table[i][0] - table[i - 1][0]);
-      for (int c = 0; c < 3; ++c) rgb[c] = static_cast<unsigned char>(Lerp(table[i - 1][c + 1], table[i][c + 1], t) + 0.5);
+      for (int c = 0; c < 3; ++c)
+        rgb[c] = static_cast<unsigned char>(Lerp(table[i - 1][c + 1], table[i][c + 1], t) + 0.5);
       return;
     }
   }
@@ -169,8 +171,8 @@ void PhysicalColour(double height, bool water, unsigned char rgb[3]) {
   static const double kLand[][4] = {{0, 112, 164, 96},     {200, 150, 186, 110}, {500, 206, 201, 132},
                                     {1000, 202, 166, 110}, {2000, 166, 122, 86}, {3000, 150, 132, 126},
                                     {4500, 236, 236, 236}, {6000, 252, 252, 252}};
-  static const double kSea[][4] = {{-8000, 38, 78, 158}, {-4000, 66, 116, 188}, {-1000, 120, 168, 216},
-                                   {-200, 160, 198, 232}, {0, 178, 212, 240}};
+  static const double kSea[][4] = {
+      {-8000, 38, 78, 158}, {-4000, 66, 116, 188}, {-1000, 120, 168, 216}, {-200, 160, 198, 232}, {0, 178, 212, 240}};
   if (water) {
     Ramp(kSea, 5, std::min(height, 0.0), rgb);
   } else {
@@ -179,10 +181,10 @@ void PhysicalColour(double height, bool water, unsigned char rgb[3]) {
 }
 
 void PoliticalColour(int colour, unsigned char rgb[3]) {
-  static const unsigned char kColours[][3] = {
-      {236, 200, 150}, {200, 220, 150}, {240, 180, 180}, {190, 200, 230}, {240, 230, 150}, {210, 180, 220},
-      {170, 215, 190}, {245, 205, 120}, {220, 160, 140}, {180, 230, 220}, {230, 190, 210}, {200, 200, 170},
-      {160, 200, 160}};
+  static const unsigned char kColours[][3] = {{236, 200, 150}, {200, 220, 150}, {240, 180, 180}, {190, 200, 230},
+                                              {240, 230, 150}, {210, 180, 220}, {170, 215, 190}, {245, 205, 120},
+                                              {220, 160, 140}, {180, 230, 220}, {230, 190, 210}, {200, 200, 170},
+                                              {160, 200, 160}};
   const auto& c = kColours[((colour % 13) + 13) % 13];
   rgb[0] = c[0];
   rgb[1] = c[1];

@@ -53,8 +53,8 @@ class BigEndian {
     for (uint32_t i = 0; i < n; i += 2) {
       uint32_t c = (static_cast<unsigned char>(mBytes[mAt + i]) << 8) | static_cast<unsigned char>(mBytes[mAt + i + 1]);
       if (c >= 0xD800 && c < 0xDC00 && i + 3 < n) {  // a surrogate pair
-        uint32_t lo = (static_cast<unsigned char>(mBytes[mAt + i + 2]) << 8) |
-                      static_cast<unsigned char>(mBytes[mAt + i + 3]);
+        uint32_t lo =
+            (static_cast<unsigned char>(mBytes[mAt + i + 2]) << 8) | static_cast<unsigned char>(mBytes[mAt + i + 3]);
         c = 0x10000 + ((c - 0xD800) << 10) + (lo - 0xDC00);
         i += 2;
       }
@@ -152,8 +152,7 @@ bool ReadPn2(const std::string& path, std::vector<Feature>* features, std::strin
         in.U32();  // the feature's id again
       }
       if (ringKind != 0 && ringKind != 2 && ringKind != 3) {
-        *error = path + ": unknown record kind " + std::to_string(ringKind) + " at byte " +
-                 std::to_string(in.Offset());
+        *error = path + ": unknown record kind " + std::to_string(ringKind) + " at byte " + std::to_string(in.Offset());
         return false;
       }
       ring.kind = static_cast<Ring::Kind>(ringKind);
@@ -277,8 +276,8 @@ bool Relief::Load(const std::string& folder, std::string* error) {
         return false;
       }
       for (int y = 0; y < kTile; ++y) {
-        std::memcpy(&grey[static_cast<size_t>(r * kTile + y) * W + c * kTile], &tile.pixels[static_cast<size_t>(y) * kTile],
-                    kTile);
+        std::memcpy(&grey[static_cast<size_t>(r * kTile + y) * W + c * kTile],
+                    &tile.pixels[static_cast<size_t>(y) * kTile], kTile);
       }
     }
   }
@@ -330,12 +329,11 @@ double Relief::HeightOfGrey(double grey) {
   // The package stores heights on a non-linear scale. The land part of this table is the median
   // height of the package's towns (from their own altitudes) per grey value; the sea part follows
   // known depths (shelf seas, ocean basins, deep-sea trenches) and the summits the highest values.
-  static const double kTable[][2] = {
-      {0, -11000}, {29, -5000}, {60, -3000}, {80, -200},  {90, -20},   {96, 0},     {102, 17},
-      {108, 32},   {114, 53},   {120, 98},   {126, 148},  {132, 198},  {138, 291},  {144, 395},
-      {150, 497},  {156, 584},  {162, 705},  {168, 806},  {174, 914},  {180, 1149}, {186, 1489},
-      {192, 1851}, {198, 2257}, {204, 2743}, {212, 3500}, {220, 4800}, {230, 6000}, {243, 8800},
-      {255, 9500}};
+  static const double kTable[][2] = {{0, -11000}, {29, -5000}, {60, -3000}, {80, -200},  {90, -20},   {96, 0},
+                                     {102, 17},   {108, 32},   {114, 53},   {120, 98},   {126, 148},  {132, 198},
+                                     {138, 291},  {144, 395},  {150, 497},  {156, 584},  {162, 705},  {168, 806},
+                                     {174, 914},  {180, 1149}, {186, 1489}, {192, 1851}, {198, 2257}, {204, 2743},
+                                     {212, 3500}, {220, 4800}, {230, 6000}, {243, 8800}, {255, 9500}};
   const int n = sizeof kTable / sizeof kTable[0];
   if (grey <= kTable[0][0]) return kTable[0][1];
   for (int i = 1; i < n; ++i) {
@@ -475,22 +473,103 @@ std::string Utf8To1252(const std::string& utf8) {
     uint32_t code;
     char to;
   } kTable[] = {
-      {0x20AC, '\x80'}, {0x201A, '\x82'}, {0x0192, '\x83'}, {0x201E, '\x84'}, {0x2026, '\x85'}, {0x0160, '\x8A'},
-      {0x2039, '\x8B'}, {0x0152, '\x8C'}, {0x017D, '\x8E'}, {0x2018, '\x91'}, {0x2019, '\x92'}, {0x201C, '\x93'},
-      {0x201D, '\x94'}, {0x2013, '\x96'}, {0x2014, '\x97'}, {0x0161, '\x9A'}, {0x203A, '\x9B'}, {0x0153, '\x9C'},
-      {0x017E, '\x9E'}, {0x0178, '\x9F'},
+      {0x20AC, '\x80'},
+      {0x201A, '\x82'},
+      {0x0192, '\x83'},
+      {0x201E, '\x84'},
+      {0x2026, '\x85'},
+      {0x0160, '\x8A'},
+      {0x2039, '\x8B'},
+      {0x0152, '\x8C'},
+      {0x017D, '\x8E'},
+      {0x2018, '\x91'},
+      {0x2019, '\x92'},
+      {0x201C, '\x93'},
+      {0x201D, '\x94'},
+      {0x2013, '\x96'},
+      {0x2014, '\x97'},
+      {0x0161, '\x9A'},
+      {0x203A, '\x9B'},
+      {0x0153, '\x9C'},
+      {0x017E, '\x9E'},
+      {0x0178, '\x9F'},
       // plain letters for accented ones that the code page lacks
-      {0x0100, 'A'}, {0x0101, 'a'}, {0x0102, 'A'}, {0x0103, 'a'}, {0x0104, 'A'}, {0x0105, 'a'}, {0x0106, 'C'},
-      {0x0107, 'c'}, {0x010C, 'C'}, {0x010D, 'c'}, {0x010E, 'D'}, {0x010F, 'd'}, {0x0110, 'D'}, {0x0111, 'd'},
-      {0x0112, 'E'}, {0x0113, 'e'}, {0x0116, 'E'}, {0x0117, 'e'}, {0x0118, 'E'}, {0x0119, 'e'}, {0x011A, 'E'},
-      {0x011B, 'e'}, {0x011E, 'G'}, {0x011F, 'g'}, {0x0122, 'G'}, {0x0123, 'g'}, {0x012A, 'I'}, {0x012B, 'i'},
-      {0x0130, 'I'}, {0x0131, 'i'}, {0x0136, 'K'}, {0x0137, 'k'}, {0x0139, 'L'}, {0x013A, 'l'}, {0x013D, 'L'},
-      {0x013E, 'l'}, {0x0141, 'L'}, {0x0142, 'l'}, {0x0143, 'N'}, {0x0144, 'n'}, {0x0145, 'N'}, {0x0146, 'n'},
-      {0x0147, 'N'}, {0x0148, 'n'}, {0x014C, 'O'}, {0x014D, 'o'}, {0x0150, 'O'}, {0x0151, 'o'}, {0x0154, 'R'},
-      {0x0155, 'r'}, {0x0158, 'R'}, {0x0159, 'r'}, {0x015A, 'S'}, {0x015B, 's'}, {0x015E, 'S'}, {0x015F, 's'},
-      {0x0162, 'T'}, {0x0163, 't'}, {0x0164, 'T'}, {0x0165, 't'}, {0x016A, 'U'}, {0x016B, 'u'}, {0x016E, 'U'},
-      {0x016F, 'u'}, {0x0170, 'U'}, {0x0171, 'u'}, {0x0179, 'Z'}, {0x017A, 'z'}, {0x017B, 'Z'}, {0x017C, 'z'},
-      {0x0218, 'S'}, {0x0219, 's'}, {0x021A, 'T'}, {0x021B, 't'}, {0x02BB, '\''}, {0x02BC, '\''},
+      {0x0100, 'A'},
+      {0x0101, 'a'},
+      {0x0102, 'A'},
+      {0x0103, 'a'},
+      {0x0104, 'A'},
+      {0x0105, 'a'},
+      {0x0106, 'C'},
+      {0x0107, 'c'},
+      {0x010C, 'C'},
+      {0x010D, 'c'},
+      {0x010E, 'D'},
+      {0x010F, 'd'},
+      {0x0110, 'D'},
+      {0x0111, 'd'},
+      {0x0112, 'E'},
+      {0x0113, 'e'},
+      {0x0116, 'E'},
+      {0x0117, 'e'},
+      {0x0118, 'E'},
+      {0x0119, 'e'},
+      {0x011A, 'E'},
+      {0x011B, 'e'},
+      {0x011E, 'G'},
+      {0x011F, 'g'},
+      {0x0122, 'G'},
+      {0x0123, 'g'},
+      {0x012A, 'I'},
+      {0x012B, 'i'},
+      {0x0130, 'I'},
+      {0x0131, 'i'},
+      {0x0136, 'K'},
+      {0x0137, 'k'},
+      {0x0139, 'L'},
+      {0x013A, 'l'},
+      {0x013D, 'L'},
+      {0x013E, 'l'},
+      {0x0141, 'L'},
+      {0x0142, 'l'},
+      {0x0143, 'N'},
+      {0x0144, 'n'},
+      {0x0145, 'N'},
+      {0x0146, 'n'},
+      {0x0147, 'N'},
+      {0x0148, 'n'},
+      {0x014C, 'O'},
+      {0x014D, 'o'},
+      {0x0150, 'O'},
+      {0x0151, 'o'},
+      {0x0154, 'R'},
+      {0x0155, 'r'},
+      {0x0158, 'R'},
+      {0x0159, 'r'},
+      {0x015A, 'S'},
+      {0x015B, 's'},
+      {0x015E, 'S'},
+      {0x015F, 's'},
+      {0x0162, 'T'},
+      {0x0163, 't'},
+      {0x0164, 'T'},
+      {0x0165, 't'},
+      {0x016A, 'U'},
+      {0x016B, 'u'},
+      {0x016E, 'U'},
+      {0x016F, 'u'},
+      {0x0170, 'U'},
+      {0x0171, 'u'},
+      {0x0179, 'Z'},
+      {0x017A, 'z'},
+      {0x017B, 'Z'},
+      {0x017C, 'z'},
+      {0x0218, 'S'},
+      {0x0219, 's'},
+      {0x021A, 'T'},
+      {0x021B, 't'},
+      {0x02BB, '\''},
+      {0x02BC, '\''},
   };
   std::string out;
   for (size_t i = 0; i < utf8.size();) {

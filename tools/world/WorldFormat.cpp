@@ -26,8 +26,8 @@ void PutFloat(std::string* out, float f) {
   PutLe32(out, bits);
 }
 uint32_t GetLe32(const unsigned char* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+         (static_cast<uint32_t>(p[3]) << 24);
 }
 float GetFloat(const unsigned char* p) {
   uint32_t bits = GetLe32(p);
@@ -178,8 +178,8 @@ bool WriteTownTable(const std::string& path, const std::vector<TownEntry>& towns
   out << "# id\tlongitude\tlatitude\theight\tpopulation\tflags\tcountry\tname (Windows-1252)\n";
   char line[128];
   for (const TownEntry& t : towns) {
-    std::snprintf(line, sizeof line, "%d\t%.5f\t%.5f\t%.0f\t%u\t%u\t%c%c\t", t.id, t.longitude, t.latitude,
-                  t.height, t.population, t.flags, t.country[0], t.country[1]);
+    std::snprintf(line, sizeof line, "%d\t%.5f\t%.5f\t%.0f\t%u\t%u\t%c%c\t", t.id, t.longitude, t.latitude, t.height,
+                  t.population, t.flags, t.country[0], t.country[1]);
     out << line << t.name << '\n';
   }
   return WriteFile(path, out.str());

@@ -35,9 +35,7 @@ struct Box {
   bool Intersects(const Box& o) const {
     return west <= o.east && o.west <= east && south <= o.north && o.south <= north;
   }
-  bool Contains(double lon, double lat) const {
-    return lon >= west && lon < east && lat <= north && lat > south;
-  }
+  bool Contains(double lon, double lat) const { return lon >= west && lon < east && lat <= north && lat > south; }
 };
 Box TileBox(int level, int x, int y);
 
@@ -79,9 +77,9 @@ struct TownEntry {
   int32_t id = 0;
   float longitude = 0, latitude = 0, height = 0;
   uint32_t population = 0;
-  uint8_t flags = 0;        // bit 0 capital of a country, bit 1 capital of a province or state
+  uint8_t flags = 0;             // bit 0 capital of a country, bit 1 capital of a province or state
   char country[2] = {'X', 'X'};  // two-letter country code of the town replies (FIPS 10-4 style)
-  std::string name;         // Windows-1252 bytes
+  std::string name;              // Windows-1252 bytes
 };
 // One town a line: id, longitude, latitude, height, population, flags, country, name, TAB-separated;
 // the name is the rest of the line. Lines beginning with '#' are comments.
