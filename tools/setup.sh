@@ -10,7 +10,8 @@ packages=(
   libsdl2-dev libgtk-3-dev libcurl4-openssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth locales curl
-  libcairo2-dev libfreetype-dev fonts-dejavu-core marble-qt-data
+  libcairo2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
+  marble-qt-data xplanet-images iso-codes
 )
 
 missing=()
