@@ -5,12 +5,15 @@
 #include <mutex>
 #include <utility>
 
+#include "platform/messages.h"
+
 namespace plat {
 
 namespace {
 
 std::mutex gPumpMutex;
-ModalPump gPump;
+// The window layer's queue turns while a dialog is open: timers, posted and sent messages.
+ModalPump gPump = &RunModalTurn;
 
 gboolean RunPump(gpointer) {
   ModalPump pump;
@@ -41,6 +44,8 @@ ModalPump SetGtkModalPump(ModalPump pump) {
 
 int RunGtkDialog(void* gtkDialog) {
   if (!gtkDialog) return GTK_RESPONSE_NONE;
+  // A nested loop of the window layer for the dialog's lifetime: the owner gets no input meanwhile.
+  ModalScope modal;
   guint source = g_timeout_add(16, RunPump, nullptr);
   int response = gtk_dialog_run(GTK_DIALOG(gtkDialog));
   g_source_remove(source);

@@ -1,0 +1,20 @@
+// Leak suppressions of the test programs that start GTK: GTK and the libraries below it keep their
+// caches, types and display connection until the process ends.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libgtk-3\n"
+         "leak:libgdk-3\n"
+         "leak:libgdk_pixbuf\n"
+         "leak:libglib-2.0\n"
+         "leak:libgobject-2.0\n"
+         "leak:libgio-2.0\n"
+         "leak:libpango\n"
+         "leak:libcairo\n"
+         "leak:libfontconfig\n"
+         "leak:libharfbuzz\n"
+         "leak:libX11\n"
+         "leak:libxkbcommon\n"
+         "leak:libdconf\n"
+         "leak:libatk\n"
+         "leak:libepoxy\n"
+         "leak:libSDL2\n";
+}
