@@ -1,6 +1,7 @@
 // A real SDL window under a private X server: it is exposed and painted, a pointer moved by the X
-// server arrives as WM_MOUSEMOVE, size limits, cursors and the icon reach the window system.
-// Skips cleanly where no X server can be started.
+// server arrives as WM_MOUSEMOVE, size limits, cursors and the icon reach the window system, and an
+// SDL message box is on screen while the window thread keeps dispatching. Skips cleanly where no
+// X server can be started.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "platform/window_gl_native.h"
 #include "tests/graphics/xvfb_server.h"
 #include "tests/platform/test_util.h"
+#include "tests/platform/x11_close.h"
 
 namespace {
 
@@ -44,13 +46,32 @@ bool RunUntil(HWND hwnd, UINT message, int turns) {
   return false;
 }
 
-TEST(WindowXvfb, ARealWindowIsPaintedAndGetsThePointer) {
-  CXvfbServer server;
-  std::string reason;
-  if (!server.Start(&reason)) GTEST_SKIP() << reason;
-  setenv("SDL_VIDEODRIVER", "x11", 1);
-  setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+// One X server for the whole program: SDL keeps its first display for the process.
+class WindowXvfb : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    sServer = new CXvfbServer;
+    sUp = sServer->Start(&sReason);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    // The private display has no session bus; SDL would keep a half-made connection to one.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+  }
+  static void TearDownTestSuite() {
+    delete sServer;
+    sServer = nullptr;
+  }
+  void SetUp() override {
+    if (!sUp) GTEST_SKIP() << sReason;
+  }
+  static CXvfbServer* sServer;
+  static bool sUp;
+  static std::string sReason;
+};
+CXvfbServer* WindowXvfb::sServer = nullptr;
+bool WindowXvfb::sUp = false;
+std::string WindowXvfb::sReason;
 
+TEST_F(WindowXvfb, ARealWindowIsPaintedAndGetsThePointer) {
   std::vector<MSG> seen;
   gSeen = &seen;
   WNDCLASS wc;
@@ -115,6 +136,38 @@ TEST(WindowXvfb, ARealWindowIsPaintedAndGetsThePointer) {
   KillTimer(hwnd, 1);
   EXPECT_TRUE(DestroyWindow(hwnd));
   gSeen = nullptr;
+}
+
+struct BoxWatch {
+  int ticks = 0;
+  bool closed = false;
+} gBoxWatch;
+
+LRESULT WatchingTheBox(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  // Inside the box's nested loop: the timer keeps coming; the box is closed from here once it is on
+  // screen.
+  if (message == WM_TIMER && InModalLoop()) {
+    ++gBoxWatch.ticks;
+    if (!gBoxWatch.closed) gBoxWatch.closed = plattest::CloseX11WindowNamed("Velmora Minoka-Terrax");
+  }
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(WindowXvfb, AnSdlBoxIsOnScreenWhileTheWindowThreadKeepsDispatching) {
+  WNDCLASS wc;
+  wc.lpfnWndProc = &WatchingTheBox;
+  wc.lpszClassName = "Box owner";
+  ASSERT_TRUE(RegisterClass(wc));
+  HWND hwnd = CreateWindow("Box owner", "Hauptfenster", WS_VISIBLE | WS_OVERLAPPEDWINDOW, 0, 0, 200, 150);
+  if (!hwnd) GTEST_SKIP() << "no SDL window on the X server: " << SDL_GetError();
+  ASSERT_EQ(SetTimer(hwnd, 1, 16), 1u);
+  const int answer = RunMessageBox(MessageBoxRequest{
+      hwnd, "Verbindung zum Server localhost fehlgeschlagen.", "Velmora Minoka-Terrax", MB_YESNO | MB_ICONERROR});
+  EXPECT_TRUE(gBoxWatch.closed);
+  EXPECT_EQ(answer, IDNO) << "a yes/no box closed by its window answers no";
+  EXPECT_GE(gBoxWatch.ticks, 1);
+  EXPECT_FALSE(InModalLoop());
+  DestroyWindow(hwnd);
 }
 
 }  // namespace
