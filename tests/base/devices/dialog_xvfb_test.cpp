@@ -2,6 +2,7 @@
 // that keeps the window layer's timers, posted and sent messages running; the GTK file chooser
 // answered from inside its loop. Skips cleanly where no X server can be started.
 #include <gtk/gtk.h>
+#include <gtk/gtkunixprint.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -162,6 +163,43 @@ TEST_F(DialogXvfb, TheFileChooserReturnsTheChosenNameAndLeavesTheCurrentFolder) 
   char after[PATH_MAX];
   ASSERT_NE(getcwd(after, sizeof after), nullptr);
   EXPECT_STREQ(after, before);
+}
+
+// Chooses GTK's "Print to File" printer in the print dialog and confirms, once it is listed.
+int gPrintTurns = 0;
+void AnswerPrintDialog() {
+  ++gPrintTurns;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w; w = w->next) {
+    if (!GTK_IS_PRINT_UNIX_DIALOG(w->data) || !gtk_widget_get_visible(GTK_WIDGET(w->data))) continue;
+    GtkPrintUnixDialog* dialog = GTK_PRINT_UNIX_DIALOG(w->data);
+    GtkPrinter* printer = gtk_print_unix_dialog_get_selected_printer(dialog);
+    if (printer && gtk_printer_is_virtual(printer)) {
+      gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+    } else if (gPrintTurns % 10 == 1) {
+      GtkPrintSettings* settings = gtk_print_settings_new();
+      gtk_print_settings_set_printer(settings, "Print to File");
+      gtk_print_unix_dialog_set_settings(dialog, settings);
+      g_object_unref(settings);
+    }
+    if (gPrintTurns > 600) gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+  }
+  g_list_free(windows);
+}
+
+TEST_F(DialogXvfb, ThePrintDialogGivesThePrinterAndItsPageInDevicePixels) {
+  ModalPump previous = SetGtkModalPump(&AnswerPrintDialog);
+  plat::PrinterChoice* choice = DialogHelper::PrintDialog(nullptr);
+  SetGtkModalPump(previous);
+  if (!choice && gPrintTurns > 600) GTEST_SKIP() << "GTK listed no file printer";
+  ASSERT_NE(choice, nullptr);
+  EXPECT_FALSE(choice->printer.empty());
+  EXPECT_GT(choice->dpi, 0);
+  // A page is higher than wide and some inches in size at the printer's resolution.
+  EXPECT_GT(choice->pageWidth, 4 * choice->dpi);
+  EXPECT_GT(choice->pageHeight, choice->pageWidth);
+  EXPECT_NE(choice->gtkSettings, nullptr);
+  EXPECT_NE(choice->gtkPageSetup, nullptr);
 }
 
 }  // namespace
