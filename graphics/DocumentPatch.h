@@ -40,6 +40,7 @@ class CGL_DocumentPatch : public CGL_Object, public CGL_Patch {
   char* mFile = nullptr;   // picture name in the folder
   char* mAlpha = nullptr;  // alpha mask name, or null
   const char* mFolder = nullptr;  // the caller's, not copied
+  // The document record whose height factor multiplies the heights; null for none. The caller's.
   const CDocumentInfo* mProfileSource = nullptr;
   int mLevel = -1;  // detail class from "_L<digit>" in the configuration name
   CVertexArrays<double>* mArrays = nullptr;
