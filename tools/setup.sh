@@ -9,7 +9,7 @@ packages=(
   libgl-dev libegl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0
   libsdl2-dev libgtk-3-dev libcurl4-openssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth locales curl
+  xvfb xauth locales curl iso-codes
 )
 
 missing=()
