@@ -108,9 +108,11 @@ bool CFileCache::AddFile(const char* name, const void* data, size_t size) {
     return false;
   }
 
-  // Then the record, behind the whole records this cache read or wrote (a torn one is dropped).
-  const long indexSize = static_cast<long>(mEntries.size()) * RECORD_SIZE;
-  if (CFileIO::GetFileSize(mIndexFile) != indexSize && CFileIO::Exists(mIndexFile)) CutFile(mIndexFile, indexSize);
+  // Then the record, behind the whole records this cache read or wrote: a torn record behind them
+  // (a write that failed half-way) is dropped first.
+  long indexSize = CFileIO::GetFileSize(mIndexFile);
+  const long whole = static_cast<long>(mEntries.size()) * RECORD_SIZE;
+  if (indexSize > whole && CutFile(mIndexFile, whole)) indexSize = whole;
   unsigned char record[RECORD_SIZE] = {};
   WriteU32(record, static_cast<uint32_t>(dataSize));
   WriteU32(record + 4, static_cast<uint32_t>(size));
@@ -118,7 +120,7 @@ bool CFileCache::AddFile(const char* name, const void* data, size_t size) {
   if (!CFileIO::AppendToFile(mIndexFile, record, sizeof(record)) ||
       CFileIO::GetFileSize(mIndexFile) != indexSize + RECORD_SIZE) {
     gDebug << "***** CFileCache::AddFile: index not written: " << mIndexFile << DEBUG_ENDL;
-    if (CFileIO::Exists(mIndexFile)) CutFile(mIndexFile, indexSize);
+    if (CFileIO::GetFileSize(mIndexFile) > indexSize) CutFile(mIndexFile, indexSize);
     return false;
   }
 

@@ -203,6 +203,27 @@ TEST_F(FileCacheFolder, TornOrGarbledIndexIsCutOnOpen) {
   }
 }
 
+// A record torn while the cache is open (a write that stopped half-way) is dropped by the next
+// append; an index that lost records behind the cache's back still gets whole records appended.
+TEST_F(FileCacheFolder, AppendsFollowWholeRecords) {
+  CFileCache cache;
+  cache.Init(Index().c_str());
+  ASSERT_TRUE(cache.AddFile("a", "1", 1));
+  {
+    std::ofstream torn(Index(), std::ios::binary | std::ios::app);
+    torn << std::string(100, 'x');
+  }
+  ASSERT_TRUE(cache.AddFile("b", "22", 2));
+  EXPECT_EQ(std::filesystem::file_size(Index()), 2u * CFileCache::RECORD_SIZE);
+  std::filesystem::remove(Index());
+  ASSERT_TRUE(cache.AddFile("c", "333", 3));
+  EXPECT_EQ(std::filesystem::file_size(Index()), static_cast<uintmax_t>(CFileCache::RECORD_SIZE));
+  CFileCache again;
+  again.Init(Index().c_str());
+  ASSERT_EQ(again.mEntries.size(), 1u);
+  EXPECT_EQ(StoredBytes(again, 0), "333");
+}
+
 // The content of the n-th file a child appends: its name says its number and length.
 std::string ChildFile(int n, size_t* length) {
   *length = 1000 + static_cast<size_t>((n * 7919) % 60000);
