@@ -252,7 +252,14 @@ TEST_F(FileCacheFolder, KilledDuringAppendsLosesAtMostTheFileBeingWritten) {
         if (!cache.AddFile(name.c_str(), bytes.data(), bytes.size())) _exit(3);
       }
     }
-    usleep(static_cast<useconds_t>(2000 + delayUs(random)));
+    // Once the child has stored a file of this round, it is killed at a random moment after that.
+    for (int waited = 0; waited < 5000; ++waited) {
+      std::error_code ec;
+      const uintmax_t size = std::filesystem::file_size(Index(), ec);
+      if (!ec && size >= static_cast<uintmax_t>(next + 1) * CFileCache::RECORD_SIZE) break;
+      usleep(1000);
+    }
+    usleep(static_cast<useconds_t>(delayUs(random)));
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -278,7 +285,7 @@ TEST_F(FileCacheFolder, KilledDuringAppendsLosesAtMostTheFileBeingWritten) {
     lost += data.size() - used;  // bytes of a file killed while written
     next = static_cast<int>(cache.mEntries.size());
   }
-  EXPECT_GT(next, 12);  // the children got work done between the kills
+  EXPECT_GE(next, 12);  // every child stored at least one file before it was killed
   RecordProperty("orphan_bytes", static_cast<int>(lost));
 }
 
