@@ -11,7 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "content/DocumentList.h"
 #include "content/FileCache.h"
+#include "content/PlaceSearch.h"
+#include "content/ServerConfigLists.h"
+#include "content/SzeneFile.h"
+#include "globe/LevelOfDetail.h"
 #include "globe/TerraxParameter.h"
 #include "graphics/DocumentPatch.h"
 #include "graphics/DrawLine.h"
@@ -29,6 +34,12 @@
 #include "graphics/Texture.h"
 #include "graphics/TextureTableau.h"
 #include "graphics/TriangleMesh.h"
+#include "interaction/ButtonTables.h"
+#include "interaction/DrawingTools.h"
+#include "interaction/InterfaceEvents.h"
+#include "interaction/MessKreis.h"
+#include "interaction/Signs.h"
+#include "interaction/UserLegend.h"
 #include "uiresources/Z3DResourceList.h"
 
 // The user record: its first word points at the user name that scenes name as their owner.
@@ -46,8 +57,6 @@ struct SDrawStyle {
   float mColor[4];  // red, green, blue, alpha
 };
 
-// The earth's levels of detail: 0 (the whole earth in 10 x 5 tiles) to 14.
-constexpr int kLevelCount = 15;
 // The relief patches drawn over the tiles of the finest relief level.
 constexpr int kProfilePatchCount = 256;
 
@@ -115,23 +124,171 @@ class C3DTerrax : public CTerraxParameter {
   // Disables the interface elements of the disable list and, unless the edition's code is a regional
   // one, the federal-state chooser.
   void DisableConfiguredElements();
-  // The interface operations these steps use: the button of that name to pressed or released; the
-  // option of that name selected in the option group of that name.
-  void SetButtonState(const char* name, bool pressed);
-  void InterfaceSetOptionButton(const char* group, const char* option);
+  // ---- The interaction tools (interaction/).
 
-  // Defined by the code of the other parts of the program: the server link, the streaming, the
-  // interaction tools.
+  // The interface operations: each hands one or two commands to the UI library's binding
+  // (gReslistInterface) and addresses the element by its name in the UI description; an element
+  // that does not exist changes nothing. Nothing is sent while the library is not bound.
+  void RegisterChild(const char* name);     // throws CException {1, name} for a missing element
+  void RegisterResource(const char* name);  // the same
+  void SetText(const char* name, const std::string& text);
+  void SetSliderValue(const char* name, float value);
+  void SetImageColor(const char* name, const float rgba[4]);
+  void ScrollListToSlider(const char* name);
+  bool SetKnotAlpha(const char* name, float alpha);
+  void SetChildPos(const char* name, int x, int y, bool move);
+  void SetChildPosClamped(const char* name, int x, int y, int marginX, int marginY, bool move);
+  void GetChildPos(const char* name, int* x, int* y);
+  void InterfaceSetOptionButton(const char* group, const char* option);
+  int32_t ActivateResource(const char* name, bool on);
+  int32_t ShowKnot(const char* name, bool on);
+  void ResetRadioGroup(const char* name);
+  void ReleaseButton(const char* name);
+  void PressButton(const char* name, bool doIt);
+  void SetButtonState(const char* name, bool pressed);
+  bool GetButtonState(const char* name);
+  void SetButtonById(const CStringMap& map, int32_t id, bool pressed);
+  // Every button of the map to the option bit of its identifier.
+  void InterfaceSetAllButtons(const CStringMap& map);
+  std::string GetTextFieldText(const char* name);
+  void SetTextFieldText(const char* name, const std::string& text);
+  void SetTextFocus(const char* name);
+  void SetColor(const char* colourName, const float rgba[4]);
+  // The hover state at the last pointer position; true when an element is hovered.
+  bool IsMouseOverInterface();
+  // "MainKnot" on: the globe view (render mode 0) with the arrow cursor.
+  void ShowMainKnot();
+  // The zoom slider to the altitude, the compass ring to the heading.
+  void UpdateZoomSlider();
+  void SetHeading();
+  int32_t GetSignTableauTexture();
+  void DrawInterface();
+  void DrawBackdraw();
+  // The deferred interface events: a button released after some frame ticks; one tick of the queue
+  // (true when an event acted).
+  void QueueButtonRelease(const char* name, int ticks);
+  bool ProcessEvents();
+
+  // The button maps and the interface requests of the parameters' set-up: 0 sets the button of
+  // identifier a to b in both maps, 1 is the element event of a click (its result), 2 sets every
+  // button of the legend map to its option bit. Kinds 0 and 2 give false.
+  void InitButtonMapLegend();
+  void InitButtonMapMain();
+  bool InterfaceRequest(int kind, int a, int b);
+
+  // The mouse buttons (lParam: the pointer, x in the low and y in the high word) and the element
+  // event of a click. A press captures the mouse, so that a drag that leaves the window still gets
+  // its release.
+  void LeftButtonDown(intptr_t lParam);
+  bool HandleElementEvent();
+  void LeftButtonUp(intptr_t lParam);
+  void OnDokulistSelect();
+  void MiddleButtonDown(intptr_t lParam);
+  void MiddleButtonUp();
+  void RightButtonDown(intptr_t lParam);
+  void RightButtonUp();
+  // The mouse captured by the main window at a press, given back once no button is down.
+  void CaptureMouse();
+  void ReleaseMouseWhenUp();
+
+  // The command dispatcher: the action of a button identifier with the button's new state. Always
+  // true; an identifier without an action does nothing (its option bit is the caller's).
+  bool ExecuteCommand(int32_t id, bool pressed);
+  // One frame tick of the held button: the arrows turn the globe, any other held button repeats its
+  // command once its delay has run out. True when a button is held.
+  bool RunHeldButton();
+  // Shows or hides the map labels of the name button's categories.
+  void SwitchLandschaftsName(int id, bool on);
+  // The view to the point; an altitude below 0 keeps the altitude.
+  void GotoPosition(double longitude, double latitude, double altitude);
+  void SetAltitude(double altitude);
+  void ResetNorth();
+  void ResetTilt();
+  void PrintView();
+  void SaveScreenshot();
+
+  // The drawing tools: a stroke started and fed the point under the pointer, the pen switched on,
+  // the tool buttons back to the pointer, and the pen and measuring state cleared before measuring.
+  void SetStiftDown();
+  void SetStiftVertex();
+  void PenToolOn();
+  void ResetDrawTools();
+  void ClearPenAndMeasure();
+  // The current stroke ends: the next point starts a new one.
+  void EndStroke();
+  // Forgets the current stroke, polygon and measuring leg when another command removed them.
+  void ForgetRemovedStrokes();
+
+  // ---- Defined by the code of the other parts of the program.
+
+  // The server link, the streaming, the frame and the overlays.
   bool DownloadFile(const char* serverPath, const char* localFile);
   void ShowMessageKnot(const char* line1, const char* line2);
   void HideMessageKnot();
   GLuint* CreateSplitTextures(const char* file, int columns, int rows, const STextureParams& params);
-  void InitButtonMapLegend();
-  void InitButtonMapMain();
-  void InterfaceRequest(int kind, int a, int b);
-  void ExecuteCommand(int buttonId, int argument);
-  void SwitchLandschaftsName(int id, bool on);
+  void StopTextureThread();
+  void SetLineLayer(int layer, bool on);
+  void SetMapType(int type);
+  void SetDisplayOption(int id, bool on);
+  void ReloadAllSegments();
+  void ClearTextSegments();  // empties the town and airport tiles (mTextSegmentList)
+  void UpdateVisibleStrings();
+  void RotateGlobe(double dx, double dy);
+  void DeleteSelected();
+  bool PickLayoutText(int x, int yFromBottom);
+  CTextureTableau* UserTextTableau();  // the font tableau of the user texts
+  void SelectHoveredTown();            // marks the town under the pointer selected, if there is one
+  void DrawSceneForCapture();
+  void Redraw();
+  void Action(float zoomStep, bool updateSlider);
+  void TimerTick(uintptr_t timerId, bool noDraw);
+  // The other interaction tools: keys, pointer moves and held controls, signs, measuring, the user
+  // legend, the whiteboard panel and the flight.
+  void KeyDown(uintptr_t key, intptr_t keyData);
+  void MouseMove(intptr_t lParam);
+  void SearchFieldEnter();
+  void EndControlDrag();
+  bool GetRingAngle(int x, int y, SZ3DcomData* ring, float* angle);
+  float TurnRingToPointer(SZ3DcomData* ring);
+  void PlaceSign(int cell, double longitude, double latitude);
+  bool PickSign(int x, int yFromBottom);
+  void ShowSignTrim(bool on);
+  void ClearMeasure();
+  void InitMessmodus();
+  void LeaveMessmodus();
+  // The globe point under the pointer into mMeasureLongitude, mMeasureLatitude; false, with the
+  // point kept, when the pointer is beside the globe.
+  bool UpdateMeasuringPoint();
+  void AddUserLegendColour(int colourIndex);
+  void GetPaletteColour(int index, float rgba[4]);
+  void ClearTessObjects();
+  void DeleteTessObjectsOfColour(int colourIndex);
+  void DeleteUserLegendRow(int row);
+  void HideUserLegendEntries();
   void UpdateUserLegendBox();
+  void UpdatePanelStatus();
+  void ToggleFlight();
+  void StartFlight();
+  // The documents, scenes, links and printing.
+  void SortDocuments(int order);
+  void FillDokulist();
+  void ScanDocumentFolder();
+  void CloseDocument();
+  void ActivateDocument(const CDocumentInfo& document);
+  void ShowLegendKnots();
+  void UpdateDocumentProfiles();
+  bool LoadSzenenListeFile();
+  void ShowSzenenListe();
+  void SortSzenenListe(int order);
+  bool LoadServerSzenenListe(int kind);
+  void AskDeleteSzene();
+  bool SzeneNameExists(const std::string& name);
+  bool DeleteSzene(const std::string& name);
+  void SzeneSpeichern(const std::string& name);
+  void LoadSzeneFile(const char* path);
+  const SOnlineLink* FindLink(const char* key);
+  // The user legend that the next print shows.
+  void SetPrintLegend(const std::list<CUserLegendInfo>* legend);
 
   // Members, in the order of the object.
   std::string mText;  // a text of the interaction tools and the scenes
@@ -162,7 +319,7 @@ class C3DTerrax : public CTerraxParameter {
   CGL_TriangleObject mSprawls;        // the urban areas
   bool mSprawlsLoaded;
   std::vector<CGL_TriangleObject*> mTriangleObjects;
-  std::list<CGL_TessObject*> mTessObjects;  // the user's filled polygons
+  CTessObjectList mTessObjects;  // the user's filled polygons
   CGL_PolyLines mPolyLines[2];
   CGL_DrawLine mDrawLine;   // the drawings of the pen, line and polygon tools
   CGL_DrawLine mDrawLine2;  // the interaction tools' second drawing
@@ -172,7 +329,7 @@ class C3DTerrax : public CTerraxParameter {
   CFileCache mFileCache;                     // the document file cache
 
   // Plain fields.
-  int32_t mRenderMode;  // 0 the globe view, 2 the end screen, 3 start-up
+  int32_t mRenderMode;  // 0 the globe view, 1 the interface only (help), 2 the end screen, 3 start-up
   int32_t mLevel;       // the current level of detail
   int32_t mMaxLevel;    // the highest level the base map allows
   int32_t mTestLevel;   // the level whose tiles the picking passes draw
@@ -186,6 +343,71 @@ class C3DTerrax : public CTerraxParameter {
   SDrawStyle mLineStyle;
   GLuint* mBaseTextures;  // the 10 x 5 textures of the level-0 base map; null until made, never freed
   STextureParams mBaseTextureParams;
+
+  // ---- The interaction tools' state.
+
+  CButtonMaps mButtonMaps;             // interface element names to button identifiers and back
+  CInterfaceEventQueue mEventQueue;    // deferred interface events
+  // The pointer (window pixels, origin top left): now, at the press, at the last handled move.
+  int32_t mMouseX = 0, mMouseY = 0;
+  int32_t mPressX = 0, mPressY = 0;
+  int32_t mPrevX = 0, mPrevY = 0;
+  bool mMoved = false;          // the pointer moved since the press: a drag, not a click
+  bool mTurning = false;        // the pointer turned the globe
+  bool mObjectClicked = false;  // the press hit an interface element: no drag turns the globe
+  bool mMiddleButtonDown = false;
+  float mGrabX = 0, mGrabY = 0;  // the pointer's offset inside the pressed slider knob
+  float mRingGrabAngle = 0;      // degrees, pointer angle minus ring angle at the press
+  float mRingAngle = 0;          // degrees, the compass ring's angle (minus the heading)
+  int32_t mPressCountdown = 90;  // frame ticks since a left press, counted down by the tick
+  int32_t mHoldCounter = 0;      // frame ticks the left button has been held
+  double mRotVelocity[2] = {0, 0};  // degrees per tick about the horizontal and vertical axes
+  bool mBothBuffers = false;     // the next redraw draws into both buffers
+  bool mViewChanged = false;     // the view moved: the next tick draws and streams
+  int32_t mLegendMode = 1;       // 1 case-study legend off, 2 on and fitted, 3 on and large
+  bool mSignMoveMode = false;
+  bool mTextMoveMode = false;
+  bool mFlightPending = false;   // the flight starts with the next click on the globe
+  // The dispatcher's state.
+  int32_t mPropertySelector = 0;  // the last of the identifiers 112 to 117; 0 before any
+  int32_t mHeldButton = 0;       // the held button's identifier, 0 for none
+  int32_t mHeldButtonDelay = 0;  // ticks before the held button repeats
+  int32_t mSmartBoardMode = 0;   // the whiteboard panel: 0 off, 1 zoom, 2 move, 3 turn, 4 tilt
+  int32_t mSmartPanel = 0;       // its open sub-panel: 0 move, 1 draw, 2 colour, 3 menu
+  int32_t mPanelFadeState = 0;   // its fade: 2 fading in, 3 at once, 4 waiting for the next state
+  int32_t mPanelNextFadeState = -1;
+  int32_t mPanelFadeTimer = 0;
+  int32_t mPanelFadeInterval = 30;
+  int32_t mWorldViewState = 0;   // the panel's world view: 0 none, 1 back, 2 out, 3 out there
+  double mSavedAltitude = 0;
+  int32_t mPaletteIndex = 0;     // the pen's palette colour
+  bool mUserLegendShown = false;
+  bool mShadedMode = false;      // the grey globe: tiles without their textures
+  // The drawing tools (the pen drawing is mDrawLine, the measuring drawing mMeasureDrawing).
+  int32_t mStiftMode = ESTIFT_NONE;
+  int32_t mStiftFill = ESTIFTFILL_DRAW;
+  CGL_DrawLine* mCurrentDrawing = &mDrawLine;
+  CVertexList* mCurrentStroke = nullptr;           // the stroke being drawn, a stroke of mCurrentDrawing
+  CVertexPolyline* mCurrentFilledPolyline = nullptr;  // the polygon being drawn, a stroke of mDrawLine
+  C3DObjectListElem* mHoveredObject = nullptr;     // the placed model under the pointer
+  C3DObjectListElem* mPenObject = nullptr;         // the 3D pen model
+  float mPenModelHeight = 0.5f;                    // handed with every pen point
+  float mMeasureLongitude = 0, mMeasureLatitude = 0;  // degrees, the globe point under the pointer
+  CMessKreisList mMessKreisList;                   // the measuring legs
+  CMessKreis* mCurrentLeg = nullptr;
+  std::list<SSignPos> mSigns;                      // the placed signs, in placement order
+  SSignPos* mSelectedSign = nullptr;               // an element of mSigns, or none
+  std::vector<int> mSignListRows[2];               // the cells of the rows of "Signlist1", "Signlist2"
+  std::list<CUserLegendInfo> mUserLegend;
+  // The documents, scenes and the server configuration's lists.
+  CDocumentLists mDocumentLists;
+  CDocumentInfo mActiveDocument;                   // a copy: the lists may be rebuilt meanwhile
+  int32_t mDocumentActive = 0;
+  SOrtSuchErgebnis mOrtSuchErgebnis;               // the last place search
+  std::vector<SSzeneFile> mUserSzeneList;          // the rows of "Szenenlist"
+  std::string mSzeneGeladen;                       // the scene last chosen in the list
+  std::vector<SOnlineLink> mOnlineLinks;
+  std::vector<SServerAtlasInfo> mAtlasList;
 };
 
 // Defined by the globe's overlay code: the line layer's visible flag; clip plane 0 through the

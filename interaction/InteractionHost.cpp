@@ -1,6 +1,7 @@
 #include "interaction/InteractionHost.h"
 
 #include "platform/messagebox.h"
+#include "platform/shell.h"
 
 namespace {
 
@@ -10,8 +11,11 @@ void BoxWithoutOwner(const char* text, const char* caption) {
   plat::ShowBox(nullptr, text ? text : "", caption ? caption : kProductTitle, plat::MB_OK);
 }
 
+bool DesktopOpen(const std::string& url) { return plat::OpenUrl(url); }
+
 SInteractionHost WithStandIns(SInteractionHost host) {
   if (!host.showMessage) host.showMessage = BoxWithoutOwner;
+  if (!host.openUrl) host.openUrl = DesktopOpen;
   return host;
 }
 

@@ -1,8 +1,11 @@
-// Stand-ins for the main globe object's methods that the server link, the streaming, the overlays and
-// the interaction tools define: every call is recorded in order, and downloads write what the test
-// put on the "server".
+// Stand-ins for the main globe object's methods that the other parts of the program define (the
+// server link, the streaming and the frame, the overlays, the documents and scenes, and the
+// interaction tools still to come): every call is recorded in order, downloads write what the test
+// put on the "server", and the few answers a caller needs are scripted here.
 #pragma once
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,14 +18,37 @@ extern std::vector<std::string> gCalls;
 // Server path -> the file's bytes; a path not in the map cannot be downloaded.
 extern std::map<std::string, std::string> gServerFiles;
 
+// Scripted answers (Reset restores them).
+extern bool gPickSign;         // PickSign finds a sign (and selects the globe's first placed one)
+extern bool gPickLayoutText;   // PickLayoutText finds a user text (and selects the first)
+extern bool gSceneListLoads;   // LoadSzenenListeFile
+extern bool gServerSceneListLoads;
+extern bool gRingAngleFound;   // GetRingAngle measures gRingAngle
+extern float gRingAngle;
+// The globe point under a window point (pixels from the top left): the position reader's answer;
+// false for a point beside the globe. By default every point lies at gPoint.
+extern std::function<bool(int x, int y, double* lon, double* lat)> gPointUnder;
+extern double gPoint[2];
+// The measuring legs' points as the stand-ins of CMessKreis store them.
+struct SLeg {
+  double start[2] = {0, 0};
+  double end[2] = {0, 0};
+};
+extern std::map<const CMessKreis*, SLeg> gLegs;
+
 void Reset();
 // The recorded calls whose line starts with the prefix.
 std::vector<std::string> CallsOf(const std::string& prefix);
+// Whether a call of exactly this line was recorded.
+bool Called(const std::string& line);
+// The palette colour the stand-in of GetPaletteColour gives index i.
+void PaletteColour(int index, float rgba[4]);
 
 }  // namespace neighbours
 
 // A main globe object that, when a test is done with it, gives back what the program keeps for the
-// whole run: the renderer, the level ellipsoids, the relief patches and the base map's texture names.
+// whole run: the renderer, the level ellipsoids, the relief patches and the base map's texture names,
+// and the filled polygons (which the user legend's code deletes in the program).
 class CTestGlobe : public C3DTerrax {
  public:
   ~CTestGlobe();

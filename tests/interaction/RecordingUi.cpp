@@ -44,6 +44,12 @@ std::vector<SCall> SRecordingUi::CallsOf(uint32_t code) const {
   return out;
 }
 
+bool SRecordingUi::Sent(uint32_t code, const std::string& name) const {
+  for (const SCall& c : calls)
+    if (c.code == code && c.name == name) return true;
+  return false;
+}
+
 SRecordingUi& Ui() {
   static SRecordingUi ui;
   return ui;
@@ -58,7 +64,7 @@ int32_t RecordingSendCommand(uint32_t code, void* data) {
   if (code == EZ3DcomInit || TakesNothing(code)) {
     ui.calls.push_back(call);
     if (code == EZ3DcomReload) ++ui.generation;
-    return 0;
+    return code == EZ3DcomHasFocus ? ui.hasFocus : 0;
   }
   if (code == EZ3DcomReadResource) {
     call.name = data ? static_cast<const char*>(data) : "";
@@ -76,8 +82,8 @@ int32_t RecordingSendCommand(uint32_t code, void* data) {
   if (TakesName(code)) {
     call.name = data ? static_cast<const char*>(data) : "";
     ui.calls.push_back(call);
-    const bool placed = ui.placed.count(call.name) != 0;
-    if (code == EZ3DcomActivateKnot) return ui.knots.count(call.name) ? 1 : 0;
+    const bool placed = ui.IsPlaced(call.name);
+    if (code == EZ3DcomActivateKnot) return ui.everythingPlaced || ui.knots.count(call.name) ? 1 : 0;
     return placed ? 1 : 0;
   }
   SZ3DcomData& r = *static_cast<SZ3DcomData*>(data);
@@ -93,8 +99,23 @@ int32_t RecordingSendCommand(uint32_t code, void* data) {
   }
   if (code == EZ3DcomSetImageAngle && r.mData) call.floats.push_back(*static_cast<const float*>(r.mData));
   ui.calls.push_back(call);
-  const bool placed = ui.placed.count(r.mName) != 0;
+  const bool placed = ui.IsPlaced(r.mName);
   switch (code) {
+    case EZ3DcomLeftMouseClick:
+      if (ui.clickName.empty()) {
+        r.mObject = nullptr;
+        return 0;
+      }
+      r.mName = ui.clickName;
+      r.mFlags = ui.clickFlags;
+      r.mObject = ui.AddressOf(ui.clickName);
+      return 1;
+    case EZ3DcomLBGetSelected: {
+      auto it = ui.selectedRows.find(r.mName);
+      return it == ui.selectedRows.end() ? -1 : it->second;
+    }
+    case EZ3DcomLBRelease:
+      return r.mObject ? ui.listRelease : 0;
     case EZ3DcomSearchChild:
       r.mObject = placed ? ui.AddressOf(r.mName) : nullptr;
       return placed ? 1 : 0;

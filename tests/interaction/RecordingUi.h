@@ -29,7 +29,15 @@ struct SRecordingUi {
   std::map<std::string, int32_t> buttons;  // pressed state of placed buttons
   std::map<std::string, std::string> texts;  // text fields
   std::map<std::string, std::pair<float, float>> positions;
+  bool everythingPlaced = false;  // every name is a placed element (and a knot)
   int32_t hovered = 0;      // result of EZ3DcomMouseMove
+  // The click of EZ3DcomLeftMouseClick: the element's name (none: the click hits nothing) and the
+  // flags (bit 0 a button now pressed, bit 2 a slider).
+  std::string clickName;
+  int32_t clickFlags = 0;
+  std::map<std::string, int32_t> selectedRows;  // EZ3DcomLBGetSelected by list name; -1 when not set
+  int32_t listRelease = 1;                      // EZ3DcomLBRelease: 1 a choice, 0 a drag of the list
+  int32_t hasFocus = 0;                         // EZ3DcomHasFocus
   int32_t tabMinoTexture = 0;
   int generation = 0;       // counts the readings of the description; addresses change with it
   std::vector<SCall> calls;
@@ -38,6 +46,9 @@ struct SRecordingUi {
   void* AddressOf(const std::string& name);
   // The calls of one command code.
   std::vector<SCall> CallsOf(uint32_t code) const;
+  // Whether a command of the code was sent with that name (the record's or the data's).
+  bool Sent(uint32_t code, const std::string& name) const;
+  bool IsPlaced(const std::string& name) const { return everythingPlaced || placed.count(name) != 0; }
   void ClearCalls() { calls.clear(); }
 
  private:

@@ -1,0 +1,1008 @@
+// The command dispatcher: every identifier of its table reached through a click on its element (the
+// recording stand-in of the UI library attributes the click) against the state it must change;
+// the modal questions with the window layer's own nested loop; the held buttons through the frame
+// tick.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <list>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/FileIO.h"
+#include "globe/FlagFiles.h"
+#include "globe/GlobalContext.h"
+#include "globe/Program.h"
+#include "graphics/Host.h"
+#include "interaction/Interaction.h"
+#include "platform/dialogs.h"
+#include "tests/interaction/TerraxHarness.h"
+#include "tests/support/OffscreenContext.h"
+#include "tests/support/TempFiles.h"
+
+using neighbours::Called;
+using neighbours::CallsOf;
+using testui::CTerraxHarness;
+using testui::Ui;
+
+namespace {
+
+// The calls, in this order (others may come between them).
+::testing::AssertionResult InOrder(const std::vector<std::string>& lines) {
+  size_t at = 0;
+  for (const std::string& c : neighbours::gCalls)
+    if (at < lines.size() && c == lines[at]) ++at;
+  if (at == lines.size()) return ::testing::AssertionSuccess();
+  std::string all;
+  for (const std::string& c : neighbours::gCalls) all += "\n  " + c;
+  return ::testing::AssertionFailure() << "missing \"" << lines[at] << "\" in:" << all;
+}
+
+float CentreLon(const C3DTerrax& g) {
+  float lon = 0, lat = 0;
+  CenterLonLat(static_cast<float>(g.mRotX), static_cast<float>(g.mRotY), &lon, &lat);
+  return lon;
+}
+float CentreLat(const C3DTerrax& g) {
+  float lon = 0, lat = 0;
+  CenterLonLat(static_cast<float>(g.mRotX), static_cast<float>(g.mRotY), &lon, &lat);
+  return lat;
+}
+
+// A stroke of the pen drawing of that colour index.
+CVertexList* AddStroke(C3DTerrax& g, int colourIndex) {
+  auto* s = new CVertexList;
+  s->Init(g.mDrawLine.mLineColor, 25, 25);
+  s->mColorIndex = colourIndex;
+  s->AddVertex(100, -40, 0, 0.5);
+  s->AddVertex(101, -40, 0, 0.5);
+  g.mDrawLine.AppendVertexList(s);
+  return s;
+}
+
+// The label categories of the name buttons.
+std::set<uint32_t> CategoriesOf(int id) {
+  switch (id) {
+    case 44: return {21};
+    case 45: return {1, 2, 3};
+    case 46: return {4};
+    case 48: return {5, 13, 14, 15, 12, 18, 17, 16};
+    case 49: return {7, 6, 22, 20};
+    case 50: return {11, 19};
+    case 53: return {8, 9, 10};
+    default: return {};
+  }
+}
+
+// A name made at run time, kept for the whole test program.
+const char* Keep(const std::string& name) {
+  static std::list<std::string> names;
+  names.push_back(name);
+  return names.back().c_str();
+}
+
+using FSetup = std::function<void(CTerraxHarness&)>;
+using FCheck = std::function<void(CTerraxHarness&)>;
+
+struct SCase {
+  int id;
+  const char* name;  // the element clicked; null: no element has the identifier, it is run directly
+  bool pressed;
+  FCheck check;
+  FSetup setup = nullptr;
+};
+
+// The environment some commands need: the off-screen frame, the print and the file dialog.
+struct SFrame {
+  std::vector<std::string> printed;  // "title width x height, input blocked"
+  std::vector<plat::FileDialogRequest> dialogs;
+  std::string dialogAnswer;  // empty: cancelled
+  bool blockedInDialog = false;
+};
+SFrame gFrame;
+
+void UseFrame() {
+  testsupport::UseTestContext(1280, 800);
+  SGraphicsHost host;
+  host.clientRect = [] { return plat::RECT{0, 0, 1280, 800}; };
+  host.printPicture = [](plat::GLWindow*, const unsigned char*, int w, int h, const char* title) {
+    gFrame.printed.push_back(std::string(title) + " " + std::to_string(w) + "x" + std::to_string(h) +
+                             (gModalActive ? " blocked" : " open"));
+  };
+  SetGraphicsHost(host);
+  plat::SetFileDialogHandler([](const plat::FileDialogRequest& r, std::vector<std::string>* names) {
+    gFrame.dialogs.push_back(r);
+    gFrame.blockedInDialog = gModalActive;
+    if (gFrame.dialogAnswer.empty()) return false;
+    names->assign(1, gFrame.dialogAnswer);
+    return true;
+  });
+}
+
+std::vector<SCase> Cases() {
+  std::vector<SCase> cases;
+  auto add = [&](int id, const char* name, bool pressed, FCheck check, FSetup setup = nullptr) {
+    cases.push_back(SCase{id, name, pressed, std::move(check), std::move(setup)});
+  };
+  auto calls = [](std::vector<std::string> lines) { return [lines](CTerraxHarness&) { EXPECT_TRUE(InOrder(lines)); }; };
+
+  // Line layers, with the texture worker stopped first.
+  const struct {
+    int id;
+    const char* name;
+    int layer;
+  } layers[] = {{5, "LegNebenflBt", 10}, {9, "LegStaatsGrBt", 0}, {18, "LegRegionGrBt", 1}, {22, "LegAutobahnBt", 3},
+                {23, "LegFernstrBt", 4},  {24, "LegHauptstrBt", 5},  {25, "LegSonstigeBt", 6},  {26, nullptr, 7},
+                {27, "LegEinbahnBt", 11}};
+  for (const auto& l : layers)
+    add(l.id, l.name, true, calls({"StopTextureThread", "SetLineLayer " + std::to_string(l.layer) + " 1"}));
+  add(9, "LegStaatsGrBt", false, calls({"StopTextureThread", "SetLineLayer 0 0"}));
+
+  add(19, "LegUrbanBt", true, [](CTerraxHarness& h) {
+    EXPECT_TRUE(h.Globe().mSprawls.mFlags & OBJ_VISIBLE);
+    EXPECT_TRUE(Called("Redraw"));
+  });
+  add(19, "LegUrbanBt", false, [](CTerraxHarness& h) { EXPECT_FALSE(h.Globe().mSprawls.mFlags & OBJ_VISIBLE); },
+      [](CTerraxHarness& h) { h.Globe().mSprawls.mFlags |= OBJ_VISIBLE; });
+  const char* towns[] = {"Leg3MillionBt", "Leg1bis3MillBt", "Leg500000Bt", "Leg100000Bt", "Leg20000Bt", "LegU20000Bt"};
+  for (int i = 0; i < 6; ++i) add(28 + i, towns[i], true, calls({"SetDisplayOption " + std::to_string(28 + i) + " 1"}));
+  add(34, "LegFlugh\xC3\xA4" "fenBt", true, calls({"SetDisplayOption 34 1", "ReloadAllSegments", "ClearTextSegments"}));
+
+  // Base maps.
+  for (const char* name : {"PhysischKbt", "SmTerraxPhyBt"}) add(35, name, true, calls({"SetMapType 0"}));
+  for (const char* name : {"SatbildBt", "SmTerraxSatBt"}) add(36, name, true, calls({"SetMapType 1"}));
+  add(41, "PolitischKbt", true, calls({"SetMapType 6"}));
+  add(145, "TerraxenButtonSB", true, calls({"SetMapType 0"}), [](CTerraxHarness& h) { h.Globe().mMapType = 1; });
+  add(229, "SmPhySatBt", true, calls({"SetMapType 1"}), [](CTerraxHarness& h) { h.Globe().mMapType = 0; });
+  add(229, "SmPhySatBt", true, calls({"SetMapType 0"}), [](CTerraxHarness& h) { h.Globe().mMapType = 6; });
+
+  // Name labels: the button's categories follow it, the others stay.
+  const struct {
+    int id;
+    const char* name;
+  } names[] = {{44, "LegMeerBodNaBt"}, {45, "LegStaatsNaBt"},       {46, "LegRegionNaBt"},
+               {48, "LegLandschNaBt"}, {49, "LegGew\xC3\xA4ssNaBt"}, {50, "LegBergMeerBt"},
+               {53, "LegMeeresNaBt"},  {52, "LegKan\xC3\xA4leBt"}};
+  for (const auto& n : names) {
+    for (bool pressed : {true, false}) {
+      const int id = n.id;
+      add(id, n.name, pressed,
+          [id, pressed](CTerraxHarness& h) {
+            const std::set<uint32_t> mine = CategoriesOf(id);
+            for (CGL_TextString* l = h.Globe().mPlaceNames.mFirst; l; l = l->GetNextElem()) {
+              const bool on = (l->mFlags & LABEL_ENABLED) != 0;
+              EXPECT_EQ(on, mine.count(l->mKind) ? pressed : !pressed) << "kind " << l->mKind;
+            }
+            EXPECT_TRUE(Called("UpdateVisibleStrings"));
+            // The canals have no label category of their own but their line layer.
+            EXPECT_EQ(Called(std::string("SetLineLayer 9 ") + (pressed ? "1" : "0")), id == 52);
+          },
+          [pressed](CTerraxHarness& h) {
+            for (uint32_t kind = 1; kind <= 22; ++kind) {
+              CGL_TextString* l = h.Globe().mPlaceNames.NewLabel();
+              l->mKind = kind;
+              if (!pressed) l->mFlags |= LABEL_ENABLED;
+            }
+          });
+    }
+  }
+
+  add(74, "KilometerBt", true, [](CTerraxHarness& h) { EXPECT_EQ(h.Globe().mMessEinheit, 0); },
+      [](CTerraxHarness& h) { h.Globe().mMessEinheit = 1; });
+  add(75, "MeilenBt", true, [](CTerraxHarness& h) { EXPECT_EQ(h.Globe().mMessEinheit, 1); });
+
+  // The end screen.
+  add(78, "JaButton", true, [](CTerraxHarness&) { EXPECT_TRUE(gQuitRequested); });
+  add(79, "NeinButton", true,
+      [](CTerraxHarness& h) {
+        EXPECT_EQ(h.Globe().mRenderMode, 0);
+        EXPECT_TRUE(Ui().Sent(EZ3DcomActivateKnot, "MainKnot"));
+        EXPECT_TRUE(Ui().Sent(EZ3DcomUnloadTableau, "TabEnd"));
+        EXPECT_TRUE(Called("Action 0 0"));
+      },
+      [](CTerraxHarness& h) { h.Globe().mRenderMode = 2; });
+
+  // The view.
+  add(80, "ResetAngleBt", true,
+      [](CTerraxHarness& h) {
+        EXPECT_EQ(h.Globe().mTilt, 0);
+        EXPECT_TRUE(Called("Action 0 0"));
+      },
+      [](CTerraxHarness& h) { h.Globe().mTilt = 40; });
+  add(81, "FlightButton", true, calls({"ToggleFlight"}));
+  add(82, "CloseFlugBt", true, [](CTerraxHarness&) { EXPECT_TRUE(Ui().Sent(EZ3DcomDeactivate, "FlugInfoDialog")); });
+  add(83, "ProfileButton", true, calls({"KeyDown 80"}));
+  for (const char* name : {"ResetNorthBt", "SmNordBt"}) {
+    add(84, name, true,
+        [](CTerraxHarness& h) {
+          EXPECT_EQ(h.Globe().mRotZ, 0);
+          EXPECT_EQ(h.Globe().mRingAngle, 0);
+          const std::vector<testui::SCall> turns = Ui().CallsOf(EZ3DcomSetImageAngle);
+          ASSERT_EQ(turns.size(), 1u);
+          EXPECT_EQ(turns[0].name, "TerraxRing");
+          EXPECT_EQ(turns[0].floats.at(0), 0.0f);
+          EXPECT_EQ(h.Globe().mPlaceNames.mReversed, 0);
+          EXPECT_TRUE(Called("UpdateVisibleStrings"));
+        },
+        [](CTerraxHarness& h) {
+          h.Globe().mRotZ = 200;
+          h.Globe().mRingAngle = -200;
+          h.Globe().mPlaceNames.mReversed = 1;
+        });
+  }
+
+  // Web pages: the configured address, or the built-in one; never anything but a web address.
+  add(86, "HilfeButton", true,
+      [](CTerraxHarness& h) { EXPECT_EQ(h.mPages, std::vector<std::string>{"https://hilfe.example.org/mnk"}); },
+      [](CTerraxHarness& h) { h.Globe().mOnlineLinks = {{"https://hilfe.example.org/mnk", "HilfeMnk"}}; });
+  add(86, "HilfeButton", true, [](CTerraxHarness& h) {
+    EXPECT_EQ(h.mPages, std::vector<std::string>{"http://www.velmora-terrax.de/hilfe"});
+  });
+  add(86, "HilfeButton", true, [](CTerraxHarness& h) { EXPECT_TRUE(h.mPages.empty()); },
+      [](CTerraxHarness& h) { h.Globe().mOnlineLinks = {{"file:///etc/passwd", "HilfeMnk"}}; });
+  add(189, "MnkSchulSuchBt", true, [](CTerraxHarness& h) {
+    EXPECT_EQ(h.mPages, std::vector<std::string>{"http://www.velmora-terrax.de/schulsuche"});
+  });
+  add(87, "CloseButton", true, [](CTerraxHarness&) { EXPECT_TRUE(Ui().Sent(EZ3DcomReleaseButton, "MnkOrtSuchBt")); });
+
+  // Documents.
+  for (int id : {88, 248}) {
+    const char* name = id == 88 ? "AlbumButton" : "SmKartenBt";
+    add(id, name, true, [](CTerraxHarness&) {
+      EXPECT_TRUE(InOrder({"ScanDocumentFolder", "FillDokulist"}));
+      EXPECT_TRUE(Ui().Sent(EZ3DcomActivateKnot, "DokulistKnot"));
+    });
+    add(id, name, true, [](CTerraxHarness&) { EXPECT_TRUE(CallsOf("ScanDocumentFolder").empty()); },
+        [](CTerraxHarness& h) { h.Globe().mDocumentLists.mDocuments.resize(2); });
+    // With Shift the list is read again; the active document is the globe's own copy and stays.
+    add(id, name, true,
+        [](CTerraxHarness& h) {
+          EXPECT_TRUE(InOrder({"ScanDocumentFolder", "FillDokulist"}));
+          EXPECT_TRUE(h.Globe().mDocumentLists.mDocuments.empty());
+          EXPECT_EQ(h.Globe().mActiveDocument.mName, "Alpen");
+          h.Mem().Key(h.Window(), plat::VK_SHIFT, false);
+          h.Pump();
+        },
+        [](CTerraxHarness& h) {
+          h.Globe().mDocumentLists.mDocuments.resize(2);
+          h.Globe().mDocumentLists.mDocuments[1].mName = "Alpen";
+          h.Globe().mActiveDocument = h.Globe().mDocumentLists.mDocuments[1];
+          h.Mem().Key(h.Window(), plat::VK_SHIFT, true);
+          h.Pump();
+        });
+  }
+  for (const char* name : {"SortPageBt", "SmSortPageBt"}) add(89, name, true, calls({"SortDocuments 89"}));
+  for (const char* name : {"SortAlphaBt", "SmSortAlphaBt"}) add(90, name, true, calls({"SortDocuments 90"}));
+  for (const char* name : {"AlleAusBt", "SmAlleAusBt", "SmFallAusBt"}) add(91, name, true, calls({"CloseDocument"}));
+  add(149, "TransCloseBt", true, calls({"CloseDocument"}));
+
+  // Printing and the screenshot.
+  add(98, "PrintScreenBt", true,
+      [](CTerraxHarness& h) {
+        EXPECT_TRUE(InOrder({"SetPrintLegend 1", "DrawSceneForCapture"}));
+        // The frame is printed upright, its width and height cut to multiples of 16, input blocked.
+        EXPECT_EQ(gFrame.printed, std::vector<std::string>{"Velmora Terrax 800x1280 blocked"});
+        EXPECT_FALSE(gModalActive);
+        EXPECT_FALSE(h.Globe().mLeftButtonDown);
+      },
+      [](CTerraxHarness& h) { h.Globe().mUserLegend.push_back({3, "Wald"}); });
+  add(163, "SaveScreenBt", true, [](CTerraxHarness&) {
+    ASSERT_EQ(gFrame.dialogs.size(), 1u);
+    EXPECT_EQ(gFrame.dialogs[0].title, "Bildschirminhalt speichern");
+    EXPECT_TRUE(gFrame.dialogs[0].save);
+    EXPECT_EQ(gFrame.dialogs[0].pattern, "*.jpg");
+    EXPECT_TRUE(gFrame.blockedInDialog);
+    EXPECT_FALSE(gModalActive);
+    EXPECT_TRUE(CallsOf("DrawSceneForCapture").empty());  // cancelled
+  });
+
+  for (int id = 101; id <= 104; ++id) {
+    const char* n[] = {"LexikonBt", "SuchmaschineBt", "StadtplanBt", "WetterBt"};
+    add(id, n[id - 101], true, [id](CTerraxHarness& h) { EXPECT_EQ(h.Globe().mOnlineSlot, id - 101); });
+  }
+
+  // Measuring and the tools.
+  for (int id : {105, 181}) {
+    const char* name = id == 105 ? "MeasureButton" : "MinoMessBt";
+    add(id, name, true,
+        [](CTerraxHarness& h) {
+          EXPECT_TRUE(InOrder({"ClearMeasure", "InitMessmodus"}));
+          EXPECT_EQ(h.Globe().mStiftFill, ESTIFTFILL_DRAW);
+        },
+        [](CTerraxHarness& h) { h.Globe().mStiftFill = ESTIFTFILL_POLY; });
+    add(id, name, false, calls({"ClearMeasure", "LeaveMessmodus"}));
+  }
+  for (const char* name : {"PenButton", "LineButton"})
+    add(std::string(name) == "PenButton" ? 108 : 109, name, true,
+        [](CTerraxHarness& h) { EXPECT_EQ(h.Globe().mStiftMode, ESTIFT_PEN); });
+  add(111, "ArrowButton", true,
+      [](CTerraxHarness& h) {
+        EXPECT_EQ(h.Globe().mStiftMode, ESTIFT_NONE);
+        for (const char* n : {"LinePropBt", "MeasurePropBt", "PenPropBt"}) EXPECT_TRUE(Ui().Sent(EZ3DcomDeactivate, n));
+        EXPECT_EQ(Ui().buttons["ArrowButton"], 1);
+        for (const char* n : {"MeasureButton", "PenButton", "LineButton"}) EXPECT_EQ(Ui().buttons[n], 0) << n;
+      },
+      [](CTerraxHarness& h) {
+        h.Globe().mStiftMode = ESTIFT_PEN;
+        Ui().buttons["PenButton"] = 1;
+      });
+  add(231, "SmTrashLastBt", true, calls({"DeleteSelected"}));
+
+  // The trash: answered No, nothing goes; the button is released 15 ticks later either way.
+  for (int id : {110, 183, 230, 245}) {
+    const char* n = id == 110 ? "TrashButton" : id == 183 ? "MinoMuellBt" : id == 230 ? "SmTrashAllBt" : "SmDeleteBt";
+    add(id, n, true,
+        [](CTerraxHarness& h) {
+          ASSERT_EQ(h.mBoxes.Boxes().size(), 1u);
+          EXPECT_EQ(h.mBoxes.Boxes()[0].text, "  Alle Zeichnungen und Verkehrszeichen jetzt l\xF6schen?  ");
+          EXPECT_EQ(h.mBoxes.Boxes()[0].flags & plat::MB_YESNO, static_cast<unsigned>(plat::MB_YESNO));
+          EXPECT_EQ(h.Globe().mDrawLine.GetLineCount(), 1);
+          EXPECT_EQ(h.Globe().mSigns.size(), 1u);
+          EXPECT_TRUE(CallsOf("ClearTessObjects").empty());
+          ASSERT_EQ(h.Globe().mEventQueue.Events().size(), 1u);
+          EXPECT_STREQ(h.Globe().mEventQueue.Events()[0].mButtonRelease->mName, "MinoMuellBt");
+          EXPECT_EQ(h.Globe().mEventQueue.Events()[0].mButtonRelease->mTicks, 15);
+        },
+        [](CTerraxHarness& h) {
+          AddStroke(h.Globe(), 0);
+          h.Globe().mSigns.emplace_back();
+          h.mBoxes.Script({plat::IDNO});
+        });
+  }
+  add(110, "TrashButton", true,
+      [](CTerraxHarness& h) {
+        C3DTerrax& g = h.Globe();
+        EXPECT_EQ(g.mDrawLine.GetLineCount(), 0);
+        EXPECT_EQ(g.mCurrentStroke, nullptr);
+        EXPECT_TRUE(g.mSigns.empty());
+        EXPECT_EQ(g.mSelectedSign, nullptr);
+        EXPECT_EQ(g.mUserTexts.Count(), 0);
+        EXPECT_TRUE(g.mUserLegend.empty());
+        EXPECT_TRUE(InOrder({"ClearMeasure", "ClearTessObjects", "UpdateVisibleStrings", "HideUserLegendEntries",
+                             "UpdateUserLegendBox"}));
+        EXPECT_EQ(g.mEventQueue.Events().size(), 1u);
+        EXPECT_EQ(Ui().CallsOf(EZ3DcomClearHover).size(), 2u);
+      },
+      [](CTerraxHarness& h) {
+        C3DTerrax& g = h.Globe();
+        g.mCurrentStroke = AddStroke(g, 0);
+        g.mSigns.emplace_back();
+        g.mSelectedSign = &g.mSigns.back();
+        g.mUserTexts.AddUserText("Hier", nullptr, 1, 2, 0.1, 0, false);
+        g.mUserLegend.push_back({1, "Fluss"});
+        h.mBoxes.Script({plat::IDYES});
+      });
+
+  // The property buttons act only for their selector.
+  const char* selectors[] = {"FarbeBt-Pen", "FarbeBt-Line", "St\xC3\xA4rkeBt-Pen", "St\xC3\xA4rkeBt-Line",
+                             "TranspBt-Pen", "TranspBt-Line"};
+  for (int id = 112; id <= 117; ++id)
+    add(id, selectors[id - 112], true, [id](CTerraxHarness& h) { EXPECT_EQ(h.Globe().mPropertySelector, id); });
+  for (int id = 118; id <= 127; ++id) {
+    const std::string name = std::to_string((id - 118) * 10) + "%Bt";
+    for (int selector : {116, 117, 113}) {
+      const float want = selector == 113 ? 1.0f : 1.0f - (id - 118) * 0.1f;
+      add(id, Keep(name.c_str()), true,
+          [want](CTerraxHarness& h) { EXPECT_FLOAT_EQ(h.Globe().mDrawLine.mLineColor[3], want); },
+          [selector](CTerraxHarness& h) { h.Globe().mPropertySelector = selector; });
+    }
+  }
+  for (int id = 129; id <= 132; ++id) {
+    const std::string name = std::to_string(id - 128) + "pxBt";
+    for (int selector : {114, 115, 117}) {
+      const float want = selector == 117 ? 1.0f : static_cast<float>(id - 128);
+      add(id, Keep(name.c_str()), true, [want](CTerraxHarness& h) { EXPECT_FLOAT_EQ(h.Globe().mDrawLine.mWidth, want); },
+          [selector](CTerraxHarness& h) { h.Globe().mPropertySelector = selector; });
+    }
+  }
+  const struct {
+    int id;
+    const char* name;
+    float rgb[3];
+  } colours[] = {{133, "RotBt", {1, 0, 0}},       {134, "Gr\xC3\xBCnBt", {0, 1, 0}},  {135, "BlauBt", {0, 0, 1}},
+                 {136, "YellowBt", {1, 1, 0}},    {137, "ViolettBt", {1, 0, 1}},      {138, "TurkisBt", {0, 1, 1}},
+                 {139, "RotBt50", {0.5f, 0, 0}},  {140, "Gr\xC3\xBCnBt50", {0, 0.5f, 0}}};
+  for (const auto& c : colours) {
+    for (int selector : {112, 113, 0}) {
+      const std::vector<float> want = selector ? std::vector<float>(c.rgb, c.rgb + 3) : std::vector<float>{0.25f, 0.25f, 0.25f};
+      add(c.id, c.name, true,
+          [want](CTerraxHarness& h) {
+            for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(h.Globe().mDrawLine.mLineColor[i], want[i]);
+            // In every case the line goes on as a new stroke.
+            EXPECT_EQ(h.Globe().mDrawLine.mCurrentLine, nullptr);
+            EXPECT_EQ(h.Globe().mCurrentStroke, nullptr);
+          },
+          [selector](CTerraxHarness& h) {
+            C3DTerrax& g = h.Globe();
+            g.mPropertySelector = selector;
+            for (int i = 0; i < 3; ++i) g.mDrawLine.mLineColor[i] = 0.25f;
+            g.mCurrentStroke = AddStroke(g, 0);
+            g.mDrawLine.mCurrentLine = g.mCurrentStroke;
+          });
+    }
+  }
+
+  // Relief scale.
+  for (int id = 141; id <= 144; ++id) {
+    const std::string name = "Prof" + std::to_string((id - 140) * 100) + "%Bt";
+    add(id, Keep(name.c_str()), true, [id](CTerraxHarness&) {
+      EXPECT_EQ(gContext.gProfileScale, static_cast<float>(id - 140));
+      EXPECT_TRUE(InOrder({"StopTextureThread", "ReloadAllSegments", "UpdateDocumentProfiles"}));
+    });
+  }
+
+  // The degree entry.
+  add(146, "GradEingabeBt", true,
+      [](CTerraxHarness&) {
+        EXPECT_EQ(Ui().texts["LongitudeText"], "");
+        EXPECT_EQ(Ui().texts["LatitudeText"], "");
+        EXPECT_EQ(Ui().buttons["WestButtonGE"], 1);
+        EXPECT_EQ(Ui().buttons["OstButtonGE"], 0);
+        EXPECT_EQ(Ui().buttons["S\xFC" "dButtonGE"], 0);
+        EXPECT_EQ(Ui().buttons["NordButtonGE"], 1);
+      },
+      [](CTerraxHarness& h) {
+        h.Globe().mRotX = -50;  // 50 N
+        h.Globe().mRotY = -70;  // 20 W
+        Ui().texts["LongitudeText"] = "7";
+      });
+  add(147, "OkButtonGE", true,
+      [](CTerraxHarness& h) {
+        EXPECT_NEAR(CentreLon(h.Globe()), -10.5, 1e-4);
+        EXPECT_NEAR(CentreLat(h.Globe()), -45, 1e-4);
+        EXPECT_FLOAT_EQ(gContext.gZoomDistanceKm, 6400);  // the altitude is kept
+        for (const char* n : {"OkButtonGE", "CancelButtonGE", "GradEingabeBt"}) EXPECT_TRUE(Ui().Sent(EZ3DcomReleaseButton, n));
+        EXPECT_TRUE(Ui().Sent(EZ3DcomDeactivate, "GradEingabeBox"));
+        EXPECT_TRUE(Called("Action 0 1"));
+      },
+      [](CTerraxHarness&) {
+        Ui().texts["LongitudeText"] = "10.30";
+        Ui().texts["LatitudeText"] = "S 45";
+        Ui().buttons["WestButtonGE"] = 1;
+      });
+  add(148, "CancelButtonGE", true, [](CTerraxHarness&) { EXPECT_TRUE(Ui().Sent(EZ3DcomDeactivate, "GradEingabeBox")); });
+
+  // Held arrows and the whiteboard panel's modes.
+  const char* arrows[] = {"PfeilLinksBt", "PfeilRechtsBt", "PfeilObenBt", "PfeilUntenBt"};
+  for (int id = 150; id <= 153; ++id)
+    add(id, arrows[id - 150], true, [id](CTerraxHarness& h) { EXPECT_EQ(h.Globe().mHeldButton, 0); });  // the release ends it
+  const struct {
+    int id;
+    const char* name;
+    int mode;
+  } modes[] = {{154, "MoveModusBt", 2}, {155, "TurnModusBt", 3}, {156, "SmZoomBt", 1}, {157, "SmKippBt", 4}};
+  for (const auto& m : modes) {
+    const int mode = m.mode;
+    add(m.id, m.name, true, [mode](CTerraxHarness& h) { EXPECT_EQ(h.Globe().mSmartBoardMode, mode); });
+  }
+  add(159, "SuchOkButton", true, [](CTerraxHarness&) {
+    EXPECT_TRUE(Ui().Sent(EZ3DcomSetFocus, "SuchFld"));
+    EXPECT_TRUE(Called("SearchFieldEnter"));
+  });
+
+  // The new-version notice: pressed, it is wanted again.
+  for (bool pressed : {true, false}) {
+    add(161, "StartVersionBt", pressed, [pressed](CTerraxHarness&) {
+      EXPECT_EQ(ReadFlagLine(kVersionTestFile, kSkipCheckFlag), !pressed);
+    });
+  }
+
+  // The online atlas page of the active document.
+  auto atlas = [](const char* host, int active) {
+    return [host, active](CTerraxHarness& h) {
+      h.Globe().mDocumentActive = active;
+      h.Globe().mActiveDocument.mKey = MakeDocumentKey(12, 3, 1);
+      h.Globe().mSaveAtlasCode = 100755;
+      h.Globe().mAtlasList = {{100700, "falsch.example", "1"}, {100755, host, "A 7&x"}};
+    };
+  };
+  add(164, "LinkZusatzBt", true,
+      [](CTerraxHarness& h) {
+        EXPECT_EQ(h.mPages,
+                  std::vector<std::string>{"http://atlas.example:8080/kartenansicht.xtp?artId=A%207%26x&seite=12&kartennr=3"});
+      },
+      atlas("atlas.example:8080", 1));
+  add(164, "LinkZusatzBt", true, [](CTerraxHarness& h) { EXPECT_TRUE(h.mPages.empty()); }, atlas("atlas.example", 0));
+  add(164, "LinkZusatzBt", true, [](CTerraxHarness& h) { EXPECT_TRUE(h.mPages.empty()); }, atlas("x.example/ -o", 1));
+
+  // Scenes.
+  for (const char* name : {"SzenenButton", "EigeneSzenenBt"}) {
+    add(std::string(name) == "SzenenButton" ? 165 : 170, name, true, calls({"LoadSzenenListeFile", "ShowSzenenListe"}));
+  }
+  add(165, "SzenenButton", true, [](CTerraxHarness&) { EXPECT_TRUE(CallsOf("ShowSzenenListe").empty()); },
+      [](CTerraxHarness&) { neighbours::gSceneListLoads = false; });
+  add(166, "SzeneSaveBt", true,
+      [](CTerraxHarness& h) {
+        ASSERT_EQ(h.mBoxes.Boxes().size(), 1u);
+        EXPECT_EQ(h.mBoxes.Boxes()[0].text, "Du musst einen Namen f\xFCr die Zeichnung angeben.");
+        EXPECT_TRUE(CallsOf("SzeneSpeichern").empty());
+      },
+      [](CTerraxHarness&) { Ui().texts["SzenenNameFld"] = ""; });
+  add(166, "SzeneSaveBt", true,
+      [](CTerraxHarness& h) {
+        EXPECT_TRUE(h.mBoxes.Boxes().empty());
+        EXPECT_EQ(CallsOf("SzeneSpeichern"), std::vector<std::string>{"SzeneSpeichern Alpen"});
+      },
+      [](CTerraxHarness&) { Ui().texts["SzenenNameFld"] = "Alpen"; });
+  for (int answer : {plat::IDNO, plat::IDYES}) {
+    add(166, "SzeneSaveBt", true,
+        [answer](CTerraxHarness& h) {
+          ASSERT_EQ(h.mBoxes.Boxes().size(), 1u);
+          EXPECT_EQ(h.mBoxes.Boxes()[0].text,
+                    " Diesen Namen gibt es bereits. Soll die Zeichnung \xFC" "berschrieben werden? ");
+          if (answer == plat::IDYES) {
+            EXPECT_TRUE(InOrder({"DeleteSzene Alpen", "SzeneSpeichern Alpen"}));
+          } else {
+            EXPECT_TRUE(CallsOf("SzeneSpeichern").empty());
+            EXPECT_TRUE(CallsOf("DeleteSzene").empty());
+          }
+        },
+        [answer](CTerraxHarness& h) {
+          Ui().texts["SzenenNameFld"] = "Alpen";
+          h.Globe().mUserSzeneList = {{"Alpen", "/z/szene_00000003.xml", 0}};
+          h.mBoxes.Script({answer});
+        });
+  }
+  add(168, "SzSortAlphaBt", true, calls({"SortSzenenListe 0", "ShowSzenenListe"}));
+  add(169, "SzSortTimeBt", true, calls({"SortSzenenListe 1", "ShowSzenenListe"}));
+  add(171, "VelmoraSzenenBt", true, calls({"LoadServerSzenenListe 1", "ShowSzenenListe"}));
+  add(171, "VelmoraSzenenBt", true, [](CTerraxHarness&) { EXPECT_TRUE(CallsOf("ShowSzenenListe").empty()); },
+      [](CTerraxHarness&) { neighbours::gServerSceneListLoads = false; });
+  add(172, "SzLoeschBt", true, calls({"AskDeleteSzene"}));
+
+  // The pen and its kinds.
+  const struct {
+    int fill, kind;
+    float width;
+  } kinds[] = {{0, 0, 8}, {1, 0, 8}, {2, 4, 4}, {3, 5, 4}};
+  for (const auto& k : kinds) {
+    add(173, "MinoStiftBt", true,
+        [k](CTerraxHarness& h) {
+          C3DTerrax& g = h.Globe();
+          EXPECT_TRUE(Called("ClearMeasure"));
+          EXPECT_EQ(g.mStiftMode, ESTIFT_PEN);
+          EXPECT_EQ(g.mCurrentDrawing, &g.mDrawLine);
+          EXPECT_EQ(g.mDrawLine.mMode, 2);
+          EXPECT_EQ(g.mDrawLine.mKind, k.kind);
+          EXPECT_FLOAT_EQ(g.mDrawLine.mWidth, k.width);
+        },
+        [k](CTerraxHarness& h) {
+          h.Globe().mStiftFill = k.fill;
+          h.Globe().mCurrentDrawing = &h.Globe().mMeasureDrawing;
+        });
+  }
+  add(173, "MinoStiftBt", false, [](CTerraxHarness& h) {
+    EXPECT_TRUE(Called("ClearMeasure"));
+    EXPECT_EQ(h.Globe().mStiftMode, ESTIFT_NONE);
+  });
+  add(174, "MinoPfeilBt", true,
+      [](CTerraxHarness& h) {
+        EXPECT_TRUE(InOrder({"ClearMeasure", "LeaveMessmodus"}));
+        EXPECT_EQ(h.Globe().mStiftMode, ESTIFT_NONE);
+      },
+      [](CTerraxHarness& h) { h.Globe().mStiftMode = ESTIFT_PEN; });
+  const struct {
+    int id;
+    const char* name;
+    int fill, kind;
+  } penKinds[] = {{175, "MnkStiftDrawBt", 0, 0}, {176, "MnkStiftLineBt", 2, 4}, {177, "MnkStiftPolyBt", 3, 5},
+                  {178, "MnkStiftFillBt", 1, 0}};
+  for (const auto& p : penKinds) {
+    add(p.id, p.name, true,
+        [p](CTerraxHarness& h) {
+          C3DTerrax& g = h.Globe();
+          EXPECT_EQ(g.mStiftFill, p.fill);
+          EXPECT_EQ(g.mStiftMode, ESTIFT_PEN);
+          EXPECT_EQ(g.mDrawLine.mKind, p.kind);
+          EXPECT_EQ(g.mCurrentStroke, nullptr);  // a new kind starts a new stroke
+          EXPECT_EQ(g.mCurrentFilledPolyline, nullptr);
+        },
+        [](CTerraxHarness& h) {
+          C3DTerrax& g = h.Globe();
+          g.mCurrentStroke = AddStroke(g, 0);
+        });
+  }
+  add(180, "AddLayoutTextBt", true,
+      [](CTerraxHarness& h) {
+        C3DTerrax& g = h.Globe();
+        ASSERT_EQ(g.mUserTexts.Count(), 1);
+        const CGL_TextString* t = g.mUserTexts.mFirst;
+        EXPECT_EQ(t->GetText(), "Hallo");
+        EXPECT_NEAR(t->mLongitude, 10, 1e-6);
+        EXPECT_NEAR(t->mLatitude, 50, 1e-6);
+        EXPECT_NEAR(t->mSize, 6400.0 / 120000.0, 1e-9);
+        EXPECT_TRUE(InOrder({"ClearMeasure", "UpdateVisibleStrings", "Redraw"}));
+      },
+      [](CTerraxHarness& h) {
+        Ui().texts["LayoutTextFld"] = "Hallo";
+        h.Globe().mRotX = -50;
+        h.Globe().mRotY = -100;
+      });
+  for (int id : {182, 225}) {
+    add(id, id == 182 ? "MinoSignBt" : "UsrColClose", true,
+        [](CTerraxHarness&) { EXPECT_TRUE(Ui().Sent(EZ3DcomReleaseButton, "MnkFarbWahlBt")); });
+  }
+  add(188, "MnkFarbWahlBt", true, [](CTerraxHarness&) {
+    EXPECT_TRUE(Ui().Sent(EZ3DcomResetRadioGroup, "MinoPfeilBt"));
+    EXPECT_TRUE(Ui().Sent(EZ3DcomDeactivate, "MinoSignDlg"));
+  });
+
+  // Turning and scaling the selected sign or user text; held, the step repeats.
+  const struct {
+    int id;
+    const char* name;
+    float scale, rotation;  // of the sign before
+    float wantScale, wantRotation;
+  } signs[] = {{184, "MinoTRButton", 1, 0, 1, 0.07853981634397f}, {185, "MinoTLButton", 1, 0, 1, -0.07853981634397f},
+               {186, "MinoSMButton", 0.5f, 0, 0.5f, 0},           {186, "MinoSMButton", 1, 0, 0.990099f, 0},
+               {187, "MinoSPButton", 100, 0, 100, 0},             {187, "MinoSPButton", 1, 0, 1.01f, 0}};
+  for (const auto& s : signs) {
+    add(s.id, s.name, true,
+        [s](CTerraxHarness& h) {
+          const SSignPos& sign = h.Globe().mSigns.front();
+          EXPECT_FLOAT_EQ(sign.mScale, s.wantScale);
+          EXPECT_FLOAT_EQ(sign.mRotation, s.wantRotation);
+          EXPECT_FALSE(sign.mCornersValid);
+          EXPECT_EQ(h.Globe().mHeldButtonDelay, 10);
+        },
+        [s](CTerraxHarness& h) {
+          C3DTerrax& g = h.Globe();
+          g.mSigns.emplace_back();
+          g.mSigns.back().mScale = s.scale;
+          g.mSigns.back().mRotation = s.rotation;
+          g.mSigns.back().mCornersValid = true;
+          g.mSelectedSign = &g.mSigns.back();
+        });
+  }
+  add(184, "MinoTRButton", true,
+      [](CTerraxHarness& h) {
+        EXPECT_DOUBLE_EQ(h.Globe().mUserTexts.mFirst->mRotation, -4.5);
+        EXPECT_FLOAT_EQ(h.Globe().mSigns.front().mRotation, 0);  // the text goes first
+      },
+      [](CTerraxHarness& h) {
+        C3DTerrax& g = h.Globe();
+        g.mUserTexts.AddUserText("Hier", nullptr, 1, 2, 0.1, 0, false)->mFlags |= LABEL_SELECTED;
+        g.mSigns.emplace_back();
+        g.mSelectedSign = &g.mSigns.back();
+      });
+  add(187, "MinoSPButton", true, [](CTerraxHarness& h) { EXPECT_DOUBLE_EQ(h.Globe().mUserTexts.mFirst->mSize, 0.101); },
+      [](CTerraxHarness& h) {
+        h.Globe().mUserTexts.AddUserText("Hier", nullptr, 1, 2, 0.1, 0, false)->mFlags |= LABEL_SELECTED;
+      });
+
+  // The palette.
+  for (int id = 190; id <= 205; ++id) {
+    char name[16];
+    std::snprintf(name, sizeof name, "UsrColBt%02d", id - 189);
+    add(id, Keep(name), true,
+        [id](CTerraxHarness& h) {
+          C3DTerrax& g = h.Globe();
+          float want[4];
+          neighbours::PaletteColour(id - 190, want);
+          EXPECT_EQ(g.mPaletteIndex, id - 190);
+          EXPECT_EQ(g.mDrawLine.mColorIndex, id - 190);
+          for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(g.mDrawLine.mLineColor[i], want[i]);
+          const std::vector<testui::SCall> set = Ui().CallsOf(EZ3DcomSetColor);
+          ASSERT_EQ(set.size(), 1u);
+          EXPECT_EQ(set[0].name, "CUSER");
+          EXPECT_EQ(set[0].floats, std::vector<float>(want, want + 4));
+          EXPECT_EQ(g.mCurrentStroke, nullptr);
+        },
+        [](CTerraxHarness& h) { h.Globe().mCurrentStroke = AddStroke(h.Globe(), 0); });
+  }
+
+  // The two legends.
+  for (bool user : {true, false}) {
+    add(user ? 206 : 207, user ? "SelectLegUsrBt" : "SelectLegStdBt", true, [user](CTerraxHarness& h) {
+      EXPECT_TRUE(Ui().Sent(user ? EZ3DcomHide : EZ3DcomShow, "LegendeDialog"));
+      EXPECT_TRUE(Ui().Sent(user ? EZ3DcomDisableChild : EZ3DcomEnableChild, "LegendeDialog"));
+      for (const char* n : {"UsrLegend", "UsrLegGreyBt"}) {
+        EXPECT_TRUE(Ui().Sent(user ? EZ3DcomShow : EZ3DcomHide, n));
+        EXPECT_TRUE(Ui().Sent(user ? EZ3DcomEnableChild : EZ3DcomDisableChild, n));
+      }
+      EXPECT_EQ(Ui().buttons["SelectLegUsrBt"], user ? 1 : 0);
+      EXPECT_EQ(Ui().buttons["SelectLegStdBt"], user ? 0 : 1);
+      EXPECT_EQ(h.Globe().mUserLegendShown, user);
+    });
+  }
+
+  // Deleting the drawings of one legend row.
+  auto legend = [](int answer) {
+    return [answer](CTerraxHarness& h) {
+      C3DTerrax& g = h.Globe();
+      g.mUserLegend = {{3, "Wald"}, {7, "Fluss"}};
+      AddStroke(g, 7);
+      AddStroke(g, 3);
+      g.mCurrentStroke = AddStroke(g, 7);
+      h.mBoxes.Script({answer});
+    };
+  };
+  add(210, "UsrDelBt02", true,
+      [](CTerraxHarness& h) {
+        C3DTerrax& g = h.Globe();
+        ASSERT_EQ(h.mBoxes.Boxes().size(), 1u);
+        EXPECT_EQ(h.mBoxes.Boxes()[0].text, "  Alle Zeichnungen dieser Farbe l\xF6schen?  ");
+        ASSERT_EQ(g.mDrawLine.GetLineCount(), 1);
+        EXPECT_EQ(g.mDrawLine.mFirst->mColorIndex, 3);
+        EXPECT_EQ(g.mCurrentStroke, nullptr);
+        EXPECT_TRUE(InOrder({"DeleteTessObjectsOfColour 7", "DeleteUserLegendRow 1"}));
+      },
+      legend(plat::IDYES));
+  // No keeps the drawings, the row and the text typed into it.
+  add(210, "UsrDelBt02", true,
+      [](CTerraxHarness& h) {
+        EXPECT_EQ(h.mBoxes.Boxes().size(), 1u);
+        EXPECT_EQ(h.Globe().mDrawLine.GetLineCount(), 3);
+        EXPECT_TRUE(CallsOf("DeleteUserLegendRow").empty());
+        EXPECT_TRUE(CallsOf("DeleteTessObjectsOfColour").empty());
+      },
+      legend(plat::IDNO));
+  // A row the legend lacks has no colour: nothing of the drawings goes.
+  for (int id = 211; id <= 224; ++id) {
+    char name[16];
+    std::snprintf(name, sizeof name, "UsrDelBt%02d", id - 208);
+    add(id, Keep(name), true,
+        [id](CTerraxHarness& h) {
+          EXPECT_EQ(h.Globe().mDrawLine.GetLineCount(), 3);
+          EXPECT_TRUE(CallsOf("DeleteTessObjectsOfColour").empty());
+          EXPECT_EQ(CallsOf("DeleteUserLegendRow"), std::vector<std::string>{"DeleteUserLegendRow " + std::to_string(id - 209)});
+        },
+        legend(plat::IDYES));
+  }
+  add(209, "UsrDelBt01", true,
+      [](CTerraxHarness& h) {
+        EXPECT_EQ(h.Globe().mDrawLine.GetLineCount(), 2);
+        EXPECT_TRUE(Called("DeleteTessObjectsOfColour 3"));
+      },
+      legend(plat::IDYES));
+
+  for (bool pressed : {true, false}) {
+    add(226, "UsrLegGreyBt", pressed, [pressed](CTerraxHarness& h) { EXPECT_EQ(h.Globe().mShadedMode, pressed); });
+  }
+  for (int id : {227, 228}) {
+    add(id, id == 227 ? "MnkSignCloseBt" : "MnkTextCloseBt", true,
+        [](CTerraxHarness&) { EXPECT_TRUE(Ui().Sent(EZ3DcomPressButton, "MinoPfeilBt")); });
+  }
+
+  // The whiteboard panel.
+  const struct {
+    int before, after;
+  } world[] = {{0, 2}, {3, 1}, {1, 1}, {2, 2}};
+  for (const auto& w : world) {
+    add(235, "SmWorldBt", true,
+        [w](CTerraxHarness& h) {
+          EXPECT_EQ(h.Globe().mWorldViewState, w.after);
+          if (w.before == 0) {
+            EXPECT_EQ(h.Globe().mSavedAltitude, 6400);
+          }
+          const std::vector<SEvent>& e = h.Globe().mEventQueue.Events();
+          ASSERT_EQ(e.size(), 2u);
+          EXPECT_STREQ(e[0].mButtonRelease->mName, "ViewSmartBt");
+          EXPECT_STREQ(e[1].mButtonRelease->mName, "SmWorldBt");
+        },
+        [w](CTerraxHarness& h) { h.Globe().mWorldViewState = w.before; });
+  }
+  add(236, "SmStiftBt", true, [](CTerraxHarness& h) {
+    EXPECT_TRUE(Ui().Sent(EZ3DcomActivateKnot, "SmartDrawKnot"));
+    EXPECT_TRUE(Ui().Sent(EZ3DcomDeactivateKnot, "SmartMoveKnot"));
+    EXPECT_EQ(h.Globe().mSmartPanel, 1);
+    EXPECT_EQ(h.Globe().mStiftMode, ESTIFT_PEN);
+  });
+  for (int panel : {2, 1}) {
+    add(237, "SmColorSelBt", true,
+        [panel](CTerraxHarness& h) {
+          const bool wasOpen = panel == 2;
+          EXPECT_TRUE(Ui().Sent(wasOpen ? EZ3DcomActivateKnot : EZ3DcomDeactivateKnot, "SmartDrawKnot"));
+          EXPECT_TRUE(Ui().Sent(wasOpen ? EZ3DcomDeactivateKnot : EZ3DcomActivateKnot, "SmartColorKnot"));
+          EXPECT_EQ(h.Globe().mSmartPanel, wasOpen ? 1 : 2);
+        },
+        [panel](CTerraxHarness& h) { h.Globe().mSmartPanel = panel; });
+  }
+  add(238, "SmBackBt", true,
+      [](CTerraxHarness& h) {
+        EXPECT_TRUE(Ui().Sent(EZ3DcomDeactivateKnot, "SmartDrawKnot"));
+        EXPECT_TRUE(Ui().Sent(EZ3DcomActivateKnot, "SmartMoveKnot"));
+        EXPECT_TRUE(Ui().Sent(EZ3DcomDeactivateKnot, "SmartColorKnot"));
+        EXPECT_EQ(h.Globe().mSmartPanel, 0);
+        EXPECT_EQ(h.Globe().mStiftMode, ESTIFT_NONE);
+        EXPECT_EQ(Ui().buttons["SmStiftBt"], 0);
+      },
+      [](CTerraxHarness& h) {
+        h.Globe().mSmartPanel = 2;
+        h.Globe().mStiftMode = ESTIFT_PEN;
+        Ui().buttons["SmStiftBt"] = 1;
+      });
+  for (int id = 239; id <= 244; ++id) {
+    const std::string name = "SmLineBt" + std::to_string(id - 238);
+    add(id, Keep(name.c_str()), true, [id](CTerraxHarness& h) { EXPECT_FLOAT_EQ(h.Globe().mDrawLine.mWidth, id - 238); });
+  }
+  add(246, "SmMenuBt", true, [](CTerraxHarness& h) {
+    EXPECT_TRUE(Ui().Sent(EZ3DcomActivateKnot, "SmStdMenuKnot"));
+    EXPECT_TRUE(Ui().Sent(EZ3DcomDeactivateKnot, "SmartMoveKnot"));
+    EXPECT_EQ(h.Globe().mSmartPanel, 3);
+  });
+  add(249, "SmMenuCloseBt", true,
+      [](CTerraxHarness& h) {
+        EXPECT_TRUE(Ui().Sent(EZ3DcomDeactivateKnot, "SmStdMenuKnot"));
+        EXPECT_TRUE(Ui().Sent(EZ3DcomActivateKnot, "SmartMoveKnot"));
+        EXPECT_EQ(h.Globe().mSmartPanel, 0);
+      },
+      [](CTerraxHarness& h) { h.Globe().mSmartPanel = 3; });
+  return cases;
+}
+
+// Identifiers whose buttons only keep their option bit, which other parts of the program read.
+const std::set<int> kOptionOnly = {0, 10, 15, 38, 61, 62, 71, 72, 73, 77, 85, 94, 95, 96, 97, 99, 100, 107, 158,
+                                   167, 179, 232, 247};
+
+class Dispatcher : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseFrame();
+    gFrame = SFrame();
+    gContext.mSettPath = mSettings.Path();
+    gContext.gProfileScale = 1;
+  }
+  void TearDown() override {
+    plat::SetFileDialogHandler(nullptr);
+    SetGraphicsHost(SGraphicsHost());
+    gContext.mSettPath.clear();
+    gContext.gProfileScale = 1;
+  }
+  testsupport::TempDir mSettings;
+};
+
+}  // namespace
+
+TEST_F(Dispatcher, EveryIdentifierReachesItsAction) {
+  std::set<int> covered;
+  for (const SCase& c : Cases()) {
+    SCOPED_TRACE(std::to_string(c.id) + " " + (c.name ? c.name : "(run directly)") + (c.pressed ? " pressed" : " released"));
+    gFrame = SFrame();
+    CTerraxHarness h;
+    gContext.gZoomDistanceKm = 6400;
+    gContext.gProfileScale = 1;
+    if (c.setup) c.setup(h);
+    Ui().ClearCalls();
+    if (c.name) {
+      h.ClickElement(c.name, c.pressed ? 1 : 0);
+      // The option bit holds the button's new state.
+      EXPECT_EQ(h.Globe().IsOption(c.id), c.pressed);
+    } else {
+      h.Globe().ExecuteCommand(c.id, c.pressed);
+    }
+    c.check(h);
+    covered.insert(c.id);
+  }
+  // Every identifier the tables name is in the table above or keeps only its bit.
+  std::set<int> named = {26};
+  for (const SButtonName* t : {kLegendButtonTable, kMainButtonTable})
+    for (const SButtonName* row = t; row->mName; ++row) named.insert(row->mId);
+  for (int id : kOptionOnly) covered.insert(id);
+  EXPECT_EQ(covered, named);
+}
+
+TEST_F(Dispatcher, ButtonsWithoutAnActionOnlyKeepTheirBit) {
+  std::set<std::string> names;
+  for (const SButtonName* t : {kLegendButtonTable, kMainButtonTable})
+    for (const SButtonName* row = t; row->mName; ++row)
+      if (kOptionOnly.count(row->mId) && std::string(row->mName) != "SmTranspBt") names.insert(row->mName);
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    CTerraxHarness h;
+    h.ClickElement(name, 1);
+    const int id = h.Globe().mButtonMaps.IdOfClickedName(name);
+    EXPECT_TRUE(h.Globe().IsOption(id));
+    for (const std::string& c : neighbours::gCalls) EXPECT_TRUE(c == "Redraw" || c == "EndControlDrag") << c;
+    h.ClickElement(name, 0);
+    EXPECT_FALSE(h.Globe().IsOption(id));
+  }
+  // An identifier outside the tables does nothing.
+  CTerraxHarness h;
+  for (int id : {-1, 250, 1000}) EXPECT_TRUE(h.Globe().ExecuteCommand(id, true));
+  EXPECT_TRUE(neighbours::gCalls.empty());
+  EXPECT_TRUE(Ui().calls.empty());
+}
+
+TEST_F(Dispatcher, TheScreenshotIsWrittenAsAJpegPicture) {
+  testsupport::TempDir dir;
+  for (const std::string& chosen : {dir / "bild", dir / "zwei.JPG"}) {
+    SCOPED_TRACE(chosen);
+    CTerraxHarness h;
+    gFrame = SFrame();
+    gFrame.dialogAnswer = chosen;
+    h.ClickElement("SaveScreenBt", 1);
+    const std::string written = chosen.back() == 'G' ? chosen : chosen + ".jpg";
+    EXPECT_TRUE(CFileIO::Exists(written.c_str()));
+    EXPECT_TRUE(Called("DrawSceneForCapture"));
+    EXPECT_FALSE(gModalActive);
+  }
+}
+
+// A question blocks the globe's input while its box is open: the window layer's nested loop keeps
+// the timer running, a press that arrives meanwhile is dropped, and the handlers refuse input. After
+// the box the input is open again, and no drag goes on.
+TEST_F(Dispatcher, AQuestionBlocksInputWhileItIsOpen) {
+  CTerraxHarness h;
+  CTestGlobe& g = h.Globe();
+  AddStroke(g, 0);
+  int boxes = 0;
+  plat::MessageBoxHandler previous = plat::SetMessageBoxHandler([&](const plat::MessageBoxRequest& r) {
+    ++boxes;
+    return plat::RunMessageBox(r);
+  });
+  int ticksInBox = 0;
+  bool blocked = false, refused = false;
+  h.mOnTimer = [&] {
+    if (h.Mem().OpenBoxes().empty()) return;
+    if (++ticksInBox == 1) {
+      blocked = gModalActive;
+      g.LeftButtonDown(plat::MAKELPARAM(700, 500));  // a press reaching the handler is refused
+      refused = !g.mLeftButtonDown;
+      h.Mem().Mouse(h.Window(), plat::WM_LBUTTONDOWN, 600, 30, plat::MK_LBUTTON);  // dropped by the loop
+    }
+    if (ticksInBox == 3) h.Mem().CloseBox(plat::IDYES);
+  };
+  Ui().hovered = 1;
+  Ui().clickName = "TrashButton";
+  Ui().clickFlags = 1;
+  h.Press(600, 30);  // the question opens while the press is handled
+  h.Release(600, 30);
+  h.Ticks(2);
+  h.mOnTimer = nullptr;
+  plat::SetMessageBoxHandler(std::move(previous));
+
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(ticksInBox, 3);
+  EXPECT_TRUE(blocked);
+  EXPECT_TRUE(refused);
+  EXPECT_FALSE(gModalActive);
+  EXPECT_EQ(g.mDrawLine.GetLineCount(), 0);  // answered yes
+  EXPECT_FALSE(g.mLeftButtonDown);
+  // Input is taken again after the box.
+  h.ClickElement("KilometerBt", 1);
+  EXPECT_TRUE(g.IsOption(KilometerBt));
+}
+
+// A held button repeats through the frame tick: the arrows turn the globe every tick, the turn and
+// scale buttons run once at the press, wait 10 ticks and then run every tick; the release stops
+// them, also when it happens outside the window.
+TEST_F(Dispatcher, HeldButtonsRepeatUntilTheRelease) {
+  {
+    CTerraxHarness h;
+    gContext.gZoomDistanceKm = 6400;
+    Ui().hovered = 1;
+    Ui().clickName = "PfeilLinksBt";
+    Ui().clickFlags = 1;
+    h.Press(1250, 300);
+    h.Ticks(3);
+    EXPECT_EQ(CallsOf("RotateGlobe"), std::vector<std::string>(3, "RotateGlobe -0.5 0"));
+    h.Release(-10, 900);
+    h.Ticks(3);
+    EXPECT_EQ(CallsOf("RotateGlobe").size(), 3u);
+  }
+  {
+    CTerraxHarness h;
+    CTestGlobe& g = h.Globe();
+    g.mSigns.emplace_back();
+    g.mSelectedSign = &g.mSigns.back();
+    auto steps = [&] { return std::lround(g.mSigns.back().mRotation / 0.07853981634397); };
+    Ui().hovered = 1;
+    Ui().clickName = "MinoTRButton";
+    Ui().clickFlags = 1;
+    h.Press(40, 300);
+    EXPECT_EQ(steps(), 1);
+    h.Ticks(10);
+    EXPECT_EQ(steps(), 1);
+    h.Ticks(1);
+    EXPECT_EQ(steps(), 2);
+    h.Ticks(2);
+    EXPECT_EQ(steps(), 4);
+    h.Release(2000, 300);  // outside the window
+    h.Ticks(5);
+    EXPECT_EQ(steps(), 4);
+    EXPECT_EQ(g.mHeldButton, 0);
+  }
+}

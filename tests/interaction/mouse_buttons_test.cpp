@@ -1,0 +1,395 @@
+// The mouse buttons and the element event, driven through the window's queue on the in-memory
+// backend: what a click on an element, a list or the globe changes, the release's thresholds, the
+// capture that keeps a drag's release, and input blocked during modal phases.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "globe/GlobalContext.h"
+#include "globe/Program.h"
+#include "interaction/Interaction.h"
+#include "tests/interaction/TerraxHarness.h"
+
+using neighbours::Called;
+using neighbours::CallsOf;
+using testui::CTerraxHarness;
+using testui::Ui;
+
+namespace {
+
+// A town record of a place search reply: longitude, latitude and population at their offsets.
+std::vector<unsigned char> TownRecord(float lon, float lat, uint32_t population) {
+  std::vector<unsigned char> r(kTownRecordHead + 4, 0);
+  std::memcpy(&r[4], &lon, 4);
+  std::memcpy(&r[8], &lat, 4);
+  std::memcpy(&r[16], &population, 4);
+  return r;
+}
+
+}  // namespace
+
+TEST(MouseButtons, AClickedButtonSetsItsOptionBitAndRunsItsCommand) {
+  CTerraxHarness h;
+  CTestGlobe& g = h.Globe();
+  h.ClickElement("LegKan\xC3\xA4leBt", 1);
+  EXPECT_TRUE(g.IsOption(LegKanaeleBt));
+  EXPECT_TRUE(Called("SetLineLayer 9 1"));
+  EXPECT_FALSE(g.mObjectClicked);  // cleared by the release
+  neighbours::Reset();
+  h.ClickElement("LegKan\xC3\xA4leBt", 0);
+  EXPECT_FALSE(g.IsOption(LegKanaeleBt));
+  EXPECT_TRUE(Called("SetLineLayer 9 0"));
+
+  // The same name with the Windows-1252 umlaut is no button: no bit, no command.
+  neighbours::Reset();
+  uint32_t before[8];
+  std::memcpy(before, g.mTerraxFlags, sizeof before);
+  for (const char* name : {"LegKan\xE4leBt", "GibtEsNicht"}) {
+    h.ClickElement(name, 1);
+    EXPECT_EQ(std::memcmp(before, g.mTerraxFlags, sizeof before), 0) << name;
+  }
+  EXPECT_TRUE(CallsOf("SetLineLayer").empty());
+  EXPECT_TRUE(CallsOf("StopTextureThread").empty());
+}
+
+TEST(MouseButtons, ThePlaceSearchListFliesDownToTheTown) {
+  const struct {
+    uint32_t population;
+    float altitude;
+    float want;
+  } cases[] = {{19999, 30, 30}, {19999, 500, 40}, {20000, 500, 100}, {20000, 50, 50}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.population) + " at " + std::to_string(c.altitude));
+    CTerraxHarness h;
+    CTestGlobe& g = h.Globe();
+    std::vector<unsigned char> town = TownRecord(13.4f, 52.5f, c.population);
+    g.mOrtSuchErgebnis.mRecords = {town.data()};
+    gContext.gZoomDistanceKm = c.altitude;
+    Ui().selectedRows["Suchlist"] = 0;
+    h.ClickElement("Suchlist", 0);
+    EXPECT_FLOAT_EQ(gContext.gZoomDistanceKm, c.want);
+    float lon = 0, lat = 0;
+    CenterLonLat(static_cast<float>(g.mRotX), static_cast<float>(g.mRotY), &lon, &lat);
+    EXPECT_NEAR(lon, 13.4, 1e-4);
+    EXPECT_NEAR(lat, 52.5, 1e-4);
+    EXPECT_TRUE(Called("Action 0 1"));
+    g.mOrtSuchErgebnis.mRecords.clear();
+  }
+  // No selection, or a row past the result: nothing.
+  for (int row : {-1, 1}) {
+    CTerraxHarness h;
+    std::vector<unsigned char> town = TownRecord(1, 2, 5);
+    h.Globe().mOrtSuchErgebnis.mRecords = {town.data()};
+    Ui().selectedRows["Suchlist"] = row;
+    h.ClickElement("Suchlist", 0);
+    EXPECT_TRUE(CallsOf("Action").empty()) << row;
+    h.Globe().mOrtSuchErgebnis.mRecords.clear();
+  }
+}
+
+TEST(MouseButtons, TheCaseStudyLegendButtons) {
+  CTerraxHarness h;
+  CTestGlobe& g = h.Globe();
+  h.ClickElement("FbspLegBigBt", 1);
+  EXPECT_EQ(g.mLegendMode, 3);
+  EXPECT_EQ(Ui().buttons["FbspLegOnBt"], 1);
+  EXPECT_EQ(Ui().buttons["FbspLegOffBt"], 0);
+  h.ClickElement("FbspLegBigBt", 0);
+  EXPECT_EQ(g.mLegendMode, 2);
+  Ui().buttons["FbspLegBigBt"] = 1;
+  h.ClickElement("FbspLegOnBt", 1);
+  EXPECT_EQ(g.mLegendMode, 3);
+  Ui().buttons["FbspLegBigBt"] = 0;
+  h.ClickElement("FbspLegOnBt", 1);
+  EXPECT_EQ(g.mLegendMode, 2);
+  h.ClickElement("FbspLegOffBt", 1);
+  EXPECT_EQ(g.mLegendMode, 1);
+  h.ClickElement("NormaleLegBt", 1);
+  EXPECT_TRUE(Called("CloseDocument"));
+  EXPECT_TRUE(Ui().Sent(EZ3DcomActivateKnot, "LegendeKnot"));
+  EXPECT_TRUE(Ui().Sent(EZ3DcomReleaseButton, "LegendeButton"));
+}
+
+TEST(MouseButtons, ThemeAndFederalStateButtonsRefillTheDocumentList) {
+  const struct {
+    const char* name;
+    int theme;
+    int code;
+  } cases[] = {{"ThAlleBt", 0, 0},         {"ThAsienBt", 4, 0},         {"ThPolarBt", 7, 0},
+               {"BlBayernBt", -1, 100751}, {"BlBaw\xFC" "Bt", -1, 100752}, {"BlTh\xFC" "rBt", -1, 100762}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CTerraxHarness h;
+    CTestGlobe& g = h.Globe();
+    g.mDocumentLists.mThemeIndex = 3;
+    g.mSaveAtlasCode = 100750;
+    h.ClickElement(c.name, 1);
+    EXPECT_EQ(g.mDocumentLists.mThemeIndex, c.theme >= 0 ? c.theme : 3);
+    EXPECT_EQ(g.mSaveAtlasCode, c.code ? c.code : 100750);
+    EXPECT_EQ(CallsOf("SortDocuments"), std::vector<std::string>{"SortDocuments 0"});
+  }
+}
+
+TEST(MouseButtons, ListRowsPlaceSignsAndLoadScenes) {
+  CTerraxHarness h;
+  CTestGlobe& g = h.Globe();
+  g.mRotX = -50;  // the view centre at 50 N, 10 E
+  g.mRotY = -100;
+  g.mSignListRows[0] = {4, 6, 8};
+  g.mSignListRows[1] = {5, 7};
+  Ui().selectedRows["Signlist2"] = 1;
+  h.ClickElement("Signlist2", 0);
+  EXPECT_EQ(CallsOf("PlaceSign"), std::vector<std::string>{"PlaceSign 7 10 50"});
+  for (int row : {-1, 2}) {
+    neighbours::Reset();
+    Ui().selectedRows["Signlist2"] = row;
+    h.ClickElement("Signlist2", 0);
+    EXPECT_TRUE(CallsOf("PlaceSign").empty()) << row;
+  }
+  Ui().selectedRows["Signlist1"] = 2;
+  h.ClickElement("Signlist1", 0);
+  EXPECT_TRUE(Called("PlaceSign 8 10 50"));
+
+  g.mUserSzeneList = {{"Alpen", "/z/szene_00000000.xml", 0}, {"Rhein", "/z/szene_00000001.xml", 0}};
+  Ui().selectedRows["Szenenlist"] = 1;
+  neighbours::Reset();
+  h.ClickElement("Szenenlist", 0);
+  EXPECT_EQ(neighbours::gCalls.front(), "StopTextureThread");
+  EXPECT_TRUE(Called("LoadSzeneFile /z/szene_00000001.xml"));
+  EXPECT_EQ(g.mSzeneGeladen, "Rhein");
+  neighbours::Reset();
+  Ui().selectedRows["Szenenlist"] = 2;
+  h.ClickElement("Szenenlist", 0);
+  EXPECT_TRUE(CallsOf("LoadSzeneFile").empty());
+}
+
+TEST(MouseButtons, TheDocumentListActivatesOnlyAValidRow) {
+  CTerraxHarness h;
+  CTestGlobe& g = h.Globe();
+  g.mDocumentLists.mDocuments.resize(3);
+  g.mDocumentLists.mDocuments[2].mName = "Alpen";
+  g.mDocumentLists.mDokulistRows = {0, 2, 7};
+  g.mDocumentPatches.push_back(new CGL_DocumentPatch);
+  g.mDocumentActive = 1;
+  g.mActiveDocument.mName = "Shown before";
+
+  // A row whose document is not in the list: the message, and the document shown stays.
+  Ui().selectedRows["Dokulist"] = 2;
+  h.ClickElement("Dokulist", 0);
+  ASSERT_EQ(h.mBoxes.Boxes().size(), 1u);
+  EXPECT_EQ(h.mBoxes.Boxes()[0].text, "Index-Fehler beim Aktivieren einer Velmora Karte");
+  EXPECT_EQ(h.mBoxes.Boxes()[0].caption, "Velmora Minoka-Terrax");
+  EXPECT_EQ(g.mDocumentPatches.size(), 1u);
+  EXPECT_EQ(g.mActiveDocument.mName, "Shown before");
+  EXPECT_TRUE(CallsOf("ActivateDocument").empty());
+
+  // A drag of the list chooses nothing.
+  Ui().selectedRows["Dokulist"] = 1;
+  Ui().listRelease = 0;
+  h.ClickElement("Dokulist", 0);
+  EXPECT_TRUE(CallsOf("ActivateDocument").empty());
+
+  Ui().listRelease = 1;
+  h.ClickElement("Dokulist", 0);
+  EXPECT_EQ(CallsOf("ActivateDocument"), std::vector<std::string>{"ActivateDocument Alpen"});
+  EXPECT_TRUE(Called("ShowLegendKnots"));
+  EXPECT_TRUE(g.mDocumentPatches.empty());
+  EXPECT_EQ(g.mActiveDocument.mName, "Alpen");
+  EXPECT_EQ(g.mDocumentActive, 1);
+  EXPECT_EQ(gDraggedControl.mName, "");  // the release ended the drag
+
+  // The active document is the globe's own copy: a rescan that empties the list leaves it whole.
+  g.mDocumentLists.mDocuments.clear();
+  g.mDocumentLists.mDocuments.shrink_to_fit();
+  EXPECT_EQ(g.mActiveDocument.mName, "Alpen");
+}
+
+TEST(MouseButtons, ASliderKeepsWhereThePointerGrabbedIt) {
+  CTerraxHarness h;
+  CTestGlobe& g = h.Globe();
+  Ui().positions["TranspSlider"] = {580.0f, 24.0f};
+  Ui().hovered = 1;
+  Ui().clickName = "TranspSlider";
+  Ui().clickFlags = 4;
+  h.Press(600, 30);
+  EXPECT_EQ(gDraggedControl.mName, "TranspSlider");
+  EXPECT_NE(gDraggedControl.mObject, nullptr);
+  EXPECT_FLOAT_EQ(g.mGrabX, 20);
+  EXPECT_FLOAT_EQ(g.mGrabY, 6);
+  h.Release(600, 30);
+
+  // The compass ring keeps the angle between the pointer and the ring.
+  g.mRingAngle = 30;
+  neighbours::gRingAngleFound = true;
+  neighbours::gRingAngle = 75;
+  Ui().clickName = "TurnSlider";
+  h.Press(1200, 60);
+  EXPECT_FLOAT_EQ(g.mRingGrabAngle, 45);
+  h.Release(1200, 60);
+}
+
+TEST(MouseButtons, TheReleaseTellsAClickFromADrag) {
+  const struct {
+    int dx, dy, ticks;
+    bool moved;
+  } cases[] = {{10, 0, 0, false}, {11, 0, 0, true}, {0, -11, 0, true}, {-10, 10, 0, false}, {0, 0, 10, false},
+               {0, 0, 11, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy) + " after " + std::to_string(c.ticks));
+    CTerraxHarness h;
+    h.Press(300, 300);
+    h.Ticks(c.ticks);
+    h.Release(300 + c.dx, 300 + c.dy);
+    EXPECT_EQ(h.Globe().mMoved, c.moved);
+  }
+}
+
+TEST(MouseButtons, AMeasuringClickStartsALegAndADragDoesNot) {
+  for (int d : {19, 20}) {
+    SCOPED_TRACE(d);
+    CTerraxHarness h;
+    CTestGlobe& g = h.Globe();
+    g.InitMessmodus();
+    h.Press(400, 400);
+    h.Release(400 + d, 400 - d);
+    EXPECT_EQ(g.mMessKreisList.GetCount(), d < 20 ? 1 : 0);
+    EXPECT_EQ(g.mMeasureDrawing.GetLineCount(), d < 20 ? 1 : 0);
+  }
+}
+
+TEST(MouseButtons, AClickOnTheGlobeClosesTheMenusOrStartsAPendingFlight) {
+  CTerraxHarness h;
+  CTestGlobe& g = h.Globe();
+  h.ClickGlobe();
+  EXPECT_TRUE(Ui().Sent(EZ3DcomResetRadioGroup, "ToolButton"));
+  EXPECT_TRUE(Ui().Sent(EZ3DcomResetRadioGroup, "LegendeButton"));
+  EXPECT_TRUE(Ui().Sent(EZ3DcomResetButton, "OptionenButton"));
+  EXPECT_EQ(CallsOf("Redraw").size(), 2u);  // the press's frame and the release's
+
+  neighbours::Reset();
+  Ui().ClearCalls();
+  g.mFlightPending = true;
+  Ui().buttons["NichtZeigenBt"] = 1;
+  Ui().hovered = 0;
+  Ui().clickName.clear();
+  h.Press(640, 400);
+  EXPECT_TRUE(Called("StartFlight"));
+  EXPECT_FALSE(g.mFlightPending);
+  EXPECT_TRUE(g.IsOption(OPTION_FLUGDIALOG));
+  EXPECT_TRUE(Ui().Sent(EZ3DcomDeactivate, "FlugInfoDialog"));
+  EXPECT_FALSE(Ui().Sent(EZ3DcomResetButton, "OptionenButton"));
+  EXPECT_TRUE(CallsOf("Redraw").empty());  // the press draws nothing
+  h.Release(640, 400);
+}
+
+TEST(MouseButtons, AClickBesideTheInterfaceLeavesTheHelpButNotTheEndScreen) {
+  CTerraxHarness h;
+  CTestGlobe& g = h.Globe();
+  g.mRenderMode = 1;
+  h.ClickGlobe();
+  EXPECT_EQ(g.mRenderMode, 0);
+  EXPECT_TRUE(Ui().Sent(EZ3DcomActivateKnot, "MainKnot"));
+  Ui().ClearCalls();
+  g.mRenderMode = 2;
+  h.ClickGlobe();
+  EXPECT_EQ(g.mRenderMode, 2);
+  EXPECT_FALSE(Ui().Sent(EZ3DcomActivateKnot, "MainKnot"));
+}
+
+TEST(MouseButtons, APressPicksASignOrAUserText) {
+  CTerraxHarness h;
+  CTestGlobe& g = h.Globe();
+  g.mSigns.emplace_back();
+  g.mUserTexts.AddUserText("Hier", nullptr, 10, 50, 0.05, 0, false)->mFlags |= LABEL_SELECTED;
+  neighbours::gPickSign = true;
+  Ui().hovered = 0;
+  Ui().clickName.clear();
+  h.Press(100, 700);
+  EXPECT_TRUE(Called("PickSign 100 100"));  // y counted from the bottom of the 800-pixel window
+  EXPECT_TRUE(g.mSignMoveMode);
+  EXPECT_FALSE(g.mTextMoveMode);
+  EXPECT_FALSE(g.mUserTexts.mFirst->mFlags & LABEL_SELECTED);
+  EXPECT_TRUE(Called("ShowSignTrim 1"));
+  h.Release(100, 700);
+  EXPECT_FALSE(g.mSignMoveMode);
+
+  neighbours::gPickSign = false;
+  neighbours::gPickLayoutText = true;
+  h.Press(100, 700);
+  EXPECT_TRUE(g.mTextMoveMode);
+  EXPECT_EQ(g.mSelectedSign, nullptr);
+  EXPECT_FALSE(g.mSigns.front().mFlags & kSignSelected);
+  h.Release(100, 700);
+}
+
+// A drag that leaves the window still gets its release: the press captures the mouse, and the
+// release out there ends the drag, the held button and the capture.
+TEST(MouseButtons, ADragThatLeavesTheWindowGetsItsRelease) {
+  CTerraxHarness h;
+  CTestGlobe& g = h.Globe();
+  Ui().hovered = 1;
+  Ui().clickName = "PfeilLinksBt";
+  Ui().clickFlags = 1;
+  h.Press(1250, 300);
+  EXPECT_TRUE(h.Mem().Captured(h.Window()));
+  EXPECT_EQ(g.mHeldButton, PfeilLinksBt);
+  h.Move(1300, 300);
+  h.Release(1400, -20);  // right of and above the window
+  EXPECT_FALSE(g.mLeftButtonDown);
+  EXPECT_EQ(g.mHeldButton, 0);
+  EXPECT_EQ(g.mMouseY, -20);
+  EXPECT_FALSE(h.Mem().Captured(h.Window()));
+
+  // The other buttons capture as well; the capture lasts while any button is down.
+  h.RightPress(10, 10);
+  h.MiddlePress(20, 20);
+  EXPECT_TRUE(h.Mem().Captured(h.Window()));
+  h.RightRelease(-5, -5);
+  EXPECT_TRUE(h.Mem().Captured(h.Window()));
+  EXPECT_FALSE(g.mRightDrag);
+  h.MiddleRelease(-6, -6);
+  EXPECT_FALSE(h.Mem().Captured(h.Window()));
+  EXPECT_FALSE(g.mMiddleButtonDown);
+}
+
+TEST(MouseButtons, NothingHappensWhileInputIsBlocked) {
+  CTerraxHarness h;
+  CTestGlobe& g = h.Globe();
+  gModalActive = true;
+  g.LeftButtonDown(plat::MAKELPARAM(300, 300));
+  g.RightButtonDown(plat::MAKELPARAM(300, 300));
+  g.MiddleButtonDown(plat::MAKELPARAM(300, 300));
+  EXPECT_FALSE(g.mLeftButtonDown || g.mRightDrag || g.mMiddleButtonDown);
+  EXPECT_TRUE(Ui().calls.empty());
+  EXPECT_FALSE(h.Mem().Captured(h.Window()));
+  gModalActive = false;
+}
+
+TEST(MouseButtons, APressTakesTheFocusFromATextFieldUnlessThePanelIsShown) {
+  CTerraxHarness h;
+  CTestGlobe& g = h.Globe();
+  Ui().hasFocus = 1;
+  h.ClickGlobe();
+  EXPECT_EQ(Ui().CallsOf(EZ3DcomKillFocus).size(), 1u);
+  Ui().ClearCalls();
+  g.mSmartBoardMode = 2;
+  Ui().hovered = 0;
+  Ui().clickName.clear();
+  h.Press(640, 400);
+  EXPECT_TRUE(Ui().CallsOf(EZ3DcomKillFocus).empty());
+  // On the panel a press beside the interface fades the panel in; a quick release shows it at once.
+  EXPECT_EQ(g.mPanelFadeState, 2);
+  EXPECT_EQ(g.mPanelNextFadeState, -1);
+  EXPECT_FALSE(Called("UpdatePanelStatus"));
+  h.Release(640, 400);
+  EXPECT_EQ(g.mPanelFadeState, 3);
+  EXPECT_TRUE(Called("UpdatePanelStatus"));
+  // A press the panel's element takes ends the stroke instead.
+  g.mCurrentStroke = new CVertexList;
+  g.mDrawLine.AppendVertexList(g.mCurrentStroke);
+  h.ClickElement("SmZoomBt", 1);
+  EXPECT_EQ(g.mCurrentStroke, nullptr);
+  EXPECT_EQ(g.mSmartBoardMode, 1);
+}
