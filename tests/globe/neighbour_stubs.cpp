@@ -144,9 +144,9 @@ void C3DTerrax::TimerTick(uintptr_t timerId, bool) {
 
 void C3DTerrax::KeyDown(uintptr_t key, intptr_t) { Record("KeyDown " + S(static_cast<int>(key))); }
 
-// The pointer move as far as the drawing tools need it: with the left button down the free-hand pen
-// adds the point under the pointer; with the button up the free-hand stroke ends, and in measuring
-// mode the measuring point and the current leg follow the pointer.
+// The pointer move as far as the tools need it: with the left button down the free-hand pen adds
+// the point under the pointer; with the button up the interface's hover follows the pointer, the
+// free-hand stroke ends, and in measuring mode the measuring point and the current leg follow.
 void C3DTerrax::MouseMove(intptr_t lParam) {
   if (gModalActive) return;
   const SPointer p = PointerOf(lParam);
@@ -156,6 +156,8 @@ void C3DTerrax::MouseMove(intptr_t lParam) {
   const bool freeHand = mStiftFill == ESTIFTFILL_DRAW || mStiftFill == ESTIFTFILL_FILL;
   if (!mLeftButtonDown) {
     if (mStiftMode != ESTIFT_NONE && freeHand) mCurrentStroke = nullptr;
+    int32_t at[2] = {p.x, p.y};
+    if (mSmartBoardMode == 0) InterfaceCommand(EZ3DcomMouseMove, at);
     if (mStiftMode == ESTIFT_MEASURE && UpdateMeasuringPoint()) SetStiftVertex();
   } else if (!gDraggedControl.mObject && !mObjectClicked && mStiftMode == ESTIFT_PEN && freeHand) {
     SetStiftVertex();
