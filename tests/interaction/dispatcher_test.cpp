@@ -1006,3 +1006,33 @@ TEST_F(Dispatcher, HeldButtonsRepeatUntilTheRelease) {
     EXPECT_EQ(g.mHeldButton, 0);
   }
 }
+
+TEST_F(Dispatcher, TheTrashButtonIsReleasedFifteenTicksLater) {
+  CTerraxHarness h;
+  h.mBoxes.Script({plat::IDNO});
+  h.ClickElement("MinoMuellBt", 1);
+  h.Ticks(14);
+  EXPECT_FALSE(Ui().Sent(EZ3DcomReleaseButton, "MinoMuellBt"));
+  h.Ticks(1);
+  EXPECT_TRUE(Ui().Sent(EZ3DcomReleaseButton, "MinoMuellBt"));
+}
+
+TEST_F(Dispatcher, TheSetUpsRequestsSetButtonsOfBothMaps) {
+  CTerraxHarness h;
+  CTestGlobe& g = h.Globe();
+  EXPECT_FALSE(g.InterfaceRequest(0, SatbildBt, 1));
+  EXPECT_EQ(Ui().buttons["SatbildBt"], 1);
+  EXPECT_EQ(Ui().buttons["SmTerraxSatBt"], 1);
+  EXPECT_FALSE(g.InterfaceRequest(0, 76, 1));  // no button has 76: nothing is set
+  EXPECT_EQ(Ui().CallsOf(EZ3DcomSetButtonState).size(), 2u);
+  // Kind 2 sets every legend button to its bit; kind 1 is the click's element event.
+  g.SetOption(LegUrbanBt, true);
+  EXPECT_FALSE(g.InterfaceRequest(2, -1, 0));
+  EXPECT_EQ(Ui().buttons["LegUrbanBt"], 1);
+  EXPECT_EQ(Ui().buttons["LegAutobahnBt"], 0);
+  EXPECT_EQ(Ui().CallsOf(EZ3DcomSetButtonState).size(), 2u + 30u);
+  Ui().clickName = "KilometerBt";
+  EXPECT_TRUE(g.InterfaceRequest(1, 0, 0));
+  Ui().clickName.clear();
+  EXPECT_FALSE(g.InterfaceRequest(1, 0, 0));
+}
