@@ -87,33 +87,19 @@ int ShowGtkMessageBox(const MessageBoxRequest& request) {
   GtkWidget* box = gtk_message_dialog_new(parent, parent ? GTK_DIALOG_MODAL : GtkDialogFlags(0), type,
                                           GTK_BUTTONS_NONE, "%s", text.c_str());
   gtk_window_set_title(GTK_WINDOW(box), Cp1252ToUtf8(request.caption).c_str());
-  int closed = IDCANCEL;
-  switch (request.flags & 0xFu) {
-    case MB_OKCANCEL:
-      gtk_dialog_add_button(GTK_DIALOG(box), "OK", IDOK);
-      gtk_dialog_add_button(GTK_DIALOG(box), "Abbrechen", IDCANCEL);
-      gtk_dialog_set_default_response(GTK_DIALOG(box), IDOK);
-      break;
-    case MB_YESNO:
-      gtk_dialog_add_button(GTK_DIALOG(box), "Ja", IDYES);
-      gtk_dialog_add_button(GTK_DIALOG(box), "Nein", IDNO);
-      gtk_dialog_set_default_response(GTK_DIALOG(box), IDYES);
-      closed = IDNO;
-      break;
-    default:
-      gtk_dialog_add_button(GTK_DIALOG(box), "OK", IDOK);
-      gtk_dialog_set_default_response(GTK_DIALOG(box), IDOK);
-      closed = IDOK;
-      break;
-  }
+  const std::vector<BoxButton> buttons = BoxButtons(request.flags);
+  for (const BoxButton& b : buttons) gtk_dialog_add_button(GTK_DIALOG(box), b.label, b.id);
+  gtk_dialog_set_default_response(GTK_DIALOG(box), buttons.front().id);
   if (!parent) {
     gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
     gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
   }
-  int response = RunGtkDialog(box);
+  const int response = RunGtkDialog(box);
   gtk_widget_destroy(box);
-  if (response != IDOK && response != IDCANCEL && response != IDYES && response != IDNO) response = closed;
-  return response;
+  for (const BoxButton& b : buttons) {
+    if (response == b.id) return response;
+  }
+  return ClosedBoxAnswer(request.flags);
 }
 
 }  // namespace plat

@@ -28,11 +28,11 @@ int RunGtkDialog(void* gtkDialog);
 // its buttons would (a host that must end a dialog, a test that answers one); false when none runs.
 bool EndInnermostGtkDialog(int response);
 
-// A message box as a GTK dialog: the caption as its title, the text, the buttons of the flags (German
-// labels), the icon of the flags; modal to its owner when the owner is a dialog that RunGtkDialog is
-// running, else kept above other windows. The close box answers Cancel (No for a yes/no box, OK for a
-// box with OK alone). Without a display the box is printed to stderr. Programs with GTK dialogs
-// install it with SetMessageBoxBackend.
+// A message box as a GTK dialog: the caption as its title, the text, the buttons of the flags
+// (BoxButtons), the icon of the flags; modal to its owner when the owner is a dialog that
+// RunGtkDialog is running, else kept above other windows. The close box answers ClosedBoxAnswer.
+// Without a display the box is printed to stderr. Programs with GTK dialogs install it with
+// SetMessageBoxBackend.
 int ShowGtkMessageBox(const MessageBoxRequest& request);
 
 }  // namespace plat
