@@ -19,8 +19,13 @@ std::mutex gPumpMutex;
 // The window layer's queue turns while a dialog is open: timers, posted and sent messages.
 ModalPump gPump = &RunModalTurn;
 
-// The dialogs RunGtkDialog is running, innermost last; touched only on the GTK thread.
-std::vector<GtkWidget*> gRunning;
+// The dialogs RunGtkDialog is running, innermost last, each with the other handle it is known by;
+// touched only on the GTK thread.
+struct RunningDialog {
+  GtkWidget* dialog;
+  const void* handle;
+};
+std::vector<RunningDialog> gRunning;
 
 gboolean RunPump(gpointer) {
   ModalPump pump;
@@ -49,22 +54,23 @@ ModalPump SetGtkModalPump(ModalPump pump) {
   return pump;
 }
 
-int RunGtkDialog(void* gtkDialog) {
+int RunGtkDialog(void* gtkDialog, const void* handle) {
   if (!gtkDialog) return GTK_RESPONSE_NONE;
   // A nested loop of the window layer for the dialog's lifetime: the owner gets no input meanwhile.
   ModalScope modal;
   GtkWidget* dialog = GTK_WIDGET(gtkDialog);
-  gRunning.push_back(dialog);
+  gRunning.push_back(RunningDialog{dialog, handle});
   guint source = g_timeout_add(16, RunPump, nullptr);
   int response = gtk_dialog_run(GTK_DIALOG(dialog));
   g_source_remove(source);
-  gRunning.erase(std::find(gRunning.begin(), gRunning.end(), dialog));
+  gRunning.erase(std::find_if(gRunning.begin(), gRunning.end(),
+                              [dialog](const RunningDialog& r) { return r.dialog == dialog; }));
   return response;
 }
 
 bool EndInnermostGtkDialog(int response) {
   if (gRunning.empty()) return false;
-  gtk_dialog_response(GTK_DIALOG(gRunning.back()), response);
+  gtk_dialog_response(GTK_DIALOG(gRunning.back().dialog), response);
   return true;
 }
 
@@ -72,8 +78,8 @@ int ShowGtkMessageBox(const MessageBoxRequest& request) {
   if (!EnsureGtk()) return PrintBoxToStderr(request);
   // Only a running dialog is known to be a live GTK window; any other owner is not used.
   GtkWindow* parent = nullptr;
-  if (std::find(gRunning.begin(), gRunning.end(), static_cast<GtkWidget*>(request.owner)) != gRunning.end()) {
-    parent = GTK_WINDOW(request.owner);
+  for (const RunningDialog& r : gRunning) {
+    if (request.owner && (request.owner == r.dialog || request.owner == r.handle)) parent = GTK_WINDOW(r.dialog);
   }
   GtkMessageType type = GTK_MESSAGE_OTHER;
   switch (request.flags & 0xF0u) {

@@ -20,9 +20,10 @@ using ModalPump = std::function<void()>;
 ModalPump SetGtkModalPump(ModalPump pump);
 
 // Runs a GtkDialog* modally (gtk_dialog_run) with the pump turning, as a nested loop of the window
-// layer (ModalScope); returns the response id.
-// Dialogs run this way may nest.
-int RunGtkDialog(void* gtkDialog);
+// layer (ModalScope); returns the response id. The handle, when given, is another name the program
+// knows the dialog by (a DialogWindow* of dialogs.h): a message box owned by it stands above the
+// dialog as well. Dialogs run this way may nest.
+int RunGtkDialog(void* gtkDialog, const void* handle = nullptr);
 
 // Ends the innermost dialog that RunGtkDialog is running with the response id, as a press of one of
 // its buttons would (a host that must end a dialog, a test that answers one); false when none runs.
