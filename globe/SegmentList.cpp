@@ -97,10 +97,24 @@ void CLineSegmentList::RemoveIf(const std::function<bool(const CSegmentElem&)>& 
       continue;
     }
     it = mSegmentList.erase(it);
-    // A removed tile must not be reached through the round's new tiles.
+    // A removed tile must not be reached through the round's new tiles, nor its towns through the
+    // selection or the towns of the last frame.
     std::replace(mNewSegments.begin(), mNewSegments.end(), tile, static_cast<CSegmentElem*>(nullptr));
+    if (const CTextSegmentElem* towns = dynamic_cast<const CTextSegmentElem*>(tile)) ForgetTowns(*towns);
     delete tile;
   }
+}
+
+void CLineSegmentList::ForgetTowns(const CTextSegmentElem& tile) {
+  auto owned = [&tile](const CTowns* town) {
+    for (const std::vector<CTowns>* towns : {&tile.mTowns, &tile.mAirports}) {
+      for (const CTowns& t : *towns)
+        if (&t == town) return true;
+    }
+    return false;
+  };
+  if (mSelectedTown && owned(mSelectedTown)) mSelectedTown = nullptr;
+  mDrawnTowns.erase(std::remove_if(mDrawnTowns.begin(), mDrawnTowns.end(), owned), mDrawnTowns.end());
 }
 
 void CLineSegmentList::RemoveAll() {

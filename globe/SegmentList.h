@@ -20,6 +20,7 @@
 #include "graphics/GLHeaders.h"
 
 class CLineSegmentList;
+class CTextSegmentElem;
 struct CTowns;
 struct STownView;
 
@@ -138,6 +139,8 @@ class CLineSegmentList {
   // Unlinks and destroys every tile the predicate picks; pending entries of mNewSegments that point
   // at them become null.
   void RemoveIf(const std::function<bool(const CSegmentElem&)>& pick);
+  // Clears mSelectedTown and drops the entries of mDrawnTowns that point into a town tile that goes.
+  void ForgetTowns(const CTextSegmentElem& tile);
 };
 
 // Town tiles whose loaded reply held no town; they are not created again.

@@ -265,6 +265,29 @@ TEST(LineSegmentList, RemovalByLayerTileAndAll) {
   EXPECT_EQ(list.mNewSegmentsCount, 0);
 }
 
+TEST(LineSegmentList, RemovedTownsLeaveTheSelectionAndTheDrawnTowns) {
+  CLineSegmentList list;
+  CCharMap alphabet;
+  auto tileOf = [&](int x, int32_t id) {
+    const std::string reply = fakeserver::TownsReply({replies::MakeTown(id, "A", 5000)});
+    CTextSegmentElem* t = new CTextSegmentElem(x, 0, 3);
+    EXPECT_TRUE(t->TakeReply(replies::Bytes(reply), reply.size(), alphabet, nullptr, ""));
+    list.mSegmentList.push_back(t);
+    return t;
+  };
+  CTextSegmentElem* a = tileOf(0, 1);
+  CTextSegmentElem* b = tileOf(1, 2);
+  list.mSelectedTown = &a->mTowns[0];
+  list.mDrawnTowns = {&a->mTowns[0], &b->mTowns[0]};
+  CSegmentElem* other = b;
+  list.remove(other);
+  EXPECT_EQ(list.mSelectedTown, &a->mTowns[0]);  // the selection lies in a tile that stays
+  EXPECT_EQ(list.mDrawnTowns, std::vector<CTowns*>{&a->mTowns[0]});
+  list.RemoveAll();
+  EXPECT_EQ(list.mSelectedTown, nullptr);
+  EXPECT_TRUE(list.mDrawnTowns.empty());
+}
+
 TEST(ContainsTile, ComparesXYAndLevelOfTheFirstEntries) {
   const CSegment tiles[3] = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}};
   EXPECT_TRUE(ContainsTile(tiles, 3, CSegment(4, 5, 6)));
