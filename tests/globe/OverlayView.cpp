@@ -30,11 +30,18 @@ void LookAtGlobe(int width, int height, double lon, double lat, double distance,
   // North along the surface: the derivative of the frame's point by the latitude.
   gluLookAt(eye[0], eye[1], eye[2], centre[0], centre[1], centre[2], std::sin(p) * std::cos(l), std::cos(p),
             -std::sin(p) * std::sin(l));
+  // The state an earlier drawing may have left in the shared context.
   glDisable(GL_LIGHTING);
   glDisable(GL_CULL_FACE);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_TEXTURE_2D);
   glDisable(GL_DITHER);
+  glDisable(GL_LINE_SMOOTH);
+  glDisable(GL_LINE_STIPPLE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CLIP_PLANE0);
+  glLineWidth(1);
+  glColor4f(1, 1, 1, 1);
 }
 
 STownView CurrentView(double zoomKm, bool flightMode, float profileScale) {

@@ -261,6 +261,42 @@ TEST_F(TownDrawing, OverlappingLabelsLetTheBiggerTownWin) {
   EXPECT_EQ(list.mDrawnTowns[0]->fade, 50);
 }
 
+TEST_F(TownDrawing, AirportsAreDrawnAsSymbolsOnceEach) {
+  // No reply fills the airports; a tile that holds some draws their symbols, lifted at every level.
+  overlay::LookAtGlobe(kW, kH, 10, 50, 700 / 254.9);
+  CTextSegmentElem* tile = Tile({});
+  for (int i = 0; i < 3; ++i) {
+    CTowns airport;
+    airport.id = i < 2 ? 7 : 8;  // the first two are one airport
+    airport.longitude = 9.5f + 0.5f * i;
+    airport.latitude = 50;
+    airport.text[0] = static_cast<char>(169);
+    tile->mAirports.push_back(airport);
+  }
+  tile->mFlughCount = 3;
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  const STownView view = overlay::CurrentView(700);
+  overlay::Begin2D(kW, kH);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  list.DrawFlugh(3, view);
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  const SPixels px = SPixels::Read(kW, kH);
+  EXPECT_EQ(px.Count(overlay::IsBrighterThan(200)), 2 * 144);  // symbols of 12 x 12, one per id
+  for (int i : {0, 2}) {
+    double x, y;
+    ASSERT_TRUE(overlay::Project(9.5 + 0.5 * i, 50, 0, x, y));
+    EXPECT_TRUE(px.Near(x, y + 2, 1, overlay::IsBrighterThan(200))) << i;
+  }
+  EXPECT_EQ(tile->mAirports[0].font, gTownFont);
+  EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+}
+
 TEST_F(TownDrawing, HiddenByTheZoomRule) {
   overlay::LookAtGlobe(kW, kH, 10, 50, 1500 / 254.9);
   Tile({MakeTown(1, "", 249999, 10, 50), MakeTown(2, "", 250000, 12, 50)});
