@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every
-# test; then builds the libFuzzer targets with clang and runs each for a bounded time.
+# Installs what is missing, checks that the layers of the tree run one way, builds with
+# AddressSanitizer and UndefinedBehaviorSanitizer and runs every test; then builds the libFuzzer
+# targets with clang and runs each for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh
+tools/check_layers.sh
 jobs=${TERRAX_JOBS:-$(nproc)}
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}

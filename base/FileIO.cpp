@@ -1,13 +1,11 @@
 #include "base/FileIO.h"
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <climits>
 #include <cstring>
 #include <string>
 
 #include "base/CNumbers.h"
+#include "platform/filesystem.h"
 #include "platform/paths.h"
 
 namespace {
@@ -99,9 +97,9 @@ bool CFileIO::Read(void* buffer, size_t n) {
 unsigned char* CFileIO::ReadAlloc(long n) {
   if (!mReadOpen || n < 0) return nullptr;
   long pos = std::ftell(mStream);
-  struct stat st;
-  if (pos < 0 || fstat(fileno(mStream), &st) != 0) return nullptr;
-  if (n > static_cast<long>(st.st_size) - pos) return nullptr;
+  const long long size = plat::StreamFileSize(mStream);
+  if (pos < 0 || size < 0) return nullptr;
+  if (n > size - pos) return nullptr;
   unsigned char* buf = new unsigned char[static_cast<size_t>(n) + 1];
   if (!Read(buf, static_cast<size_t>(n))) {
     delete[] buf;
@@ -144,10 +142,9 @@ bool CFileIO::NoError() { return mStream ? std::ferror(mStream) == 0 : false; }
 long CFileIO::GetFileSize(const char* name) {
   FILE* f = OpenRegular(name, "rb");
   if (!f) return 0;
-  struct stat st;
-  long size = (fstat(fileno(f), &st) == 0) ? static_cast<long>(st.st_size) : 0;
+  const long long size = plat::StreamFileSize(f);
   std::fclose(f);
-  return size;
+  return size > 0 ? static_cast<long>(size) : 0;
 }
 
 bool CFileIO::Exists(const char* name) {
@@ -161,12 +158,12 @@ char* CFileIO::ReadWholeFile(const char* name, int32_t* outSize) {
   if (outSize) *outSize = 0;
   FILE* f = OpenRegular(name, "rb");
   if (!f) return nullptr;
-  struct stat st;
-  if (fstat(fileno(f), &st) != 0 || st.st_size >= INT32_MAX) {
+  const long long length = plat::StreamFileSize(f);
+  if (length < 0 || length >= INT32_MAX) {
     std::fclose(f);
     return nullptr;
   }
-  size_t size = static_cast<size_t>(st.st_size);
+  size_t size = static_cast<size_t>(length);
   char* buf = new char[size + 1];
   size_t got = size ? std::fread(buf, 1, size, f) : 0;
   std::fclose(f);
@@ -203,13 +200,12 @@ void CFileIO::CopyFile(const char* source, const char* target) {
 
 bool CFileIO::CreateDir(const char* path) {
   if (!path) return false;
-  return mkdir(plat::ResolvePath(path, plat::PathKind::Folder).c_str(), 0777) == 0;
+  return plat::MakeFolder(plat::ResolvePath(path, plat::PathKind::Folder));
 }
 
 bool CFileIO::IsDirectory(const char* path) {
   if (!path) return false;
-  struct stat st;
-  return stat(plat::ResolvePath(path, plat::PathKind::Folder).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  return plat::GetFileType(plat::ResolvePath(path, plat::PathKind::Folder)) == plat::FileType::Folder;
 }
 
 char* CFileIO::StrDup(const char* text) {

@@ -1,9 +1,5 @@
 #include "base/FileTree.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +7,7 @@
 #include <vector>
 
 #include "base/FileIO.h"
+#include "platform/filesystem.h"
 #include "platform/paths.h"
 
 CDirEntry::~CDirEntry() { delete[] mPath; }
@@ -18,12 +15,12 @@ CDirEntry::~CDirEntry() { delete[] mPath; }
 bool CFileTree::Build(const char* path) {
   if (!path) return false;
   std::string resolved = plat::ResolvePath(path, plat::PathKind::Folder);
-  struct stat st;
-  if (stat(resolved.c_str(), &st) != 0) {
+  const plat::FileType type = plat::GetFileType(resolved);
+  if (type == plat::FileType::None) {
     std::printf("Datei %s nicht gefunden!\n", path);
     return false;
   }
-  if (!S_ISDIR(st.st_mode)) {
+  if (type != plat::FileType::Folder) {
     std::printf("Datei %s ist kein Verzeichnis\n", path);
     return false;
   }
@@ -35,15 +32,14 @@ bool CFileTree::Build(const char* path) {
 }
 
 void CFileTree::ReadFolder(CDirEntry* entry) {
-  DIR* d = opendir(entry->mPath);
-  if (!d) {
+  std::vector<std::string> listed;
+  if (!plat::ListFolder(entry->mPath, &listed)) {
     std::printf("Verzeichnis %s ist leer!\n", entry->mPath);
     return;
   }
   std::vector<std::string> names;
-  while (struct dirent* e = readdir(d))
-    if (e->d_name[0] != '.') names.push_back(e->d_name);
-  closedir(d);
+  for (const std::string& name : listed)
+    if (name[0] != '.') names.push_back(name);
   std::sort(names.begin(), names.end());
   std::string base(entry->mPath);
   if (base.empty() || base.back() != '/') base += '/';
@@ -52,10 +48,10 @@ void CFileTree::ReadFolder(CDirEntry* entry) {
     child->mPath = CFileIO::StrDup((base + name).c_str());
   }
   for (CDirEntry* child = entry->GetFirst(); child; child = entry->GetNext()) {
-    struct stat st;
-    if (lstat(child->mPath, &st) != 0) {
+    const plat::FileType type = plat::GetFileType(child->mPath, false);
+    if (type == plat::FileType::None) {
       std::printf("Datei nicht gefunden: %s\n", child->mPath);
-    } else if (S_ISDIR(st.st_mode)) {  // a link to a folder is not a folder here
+    } else if (type == plat::FileType::Folder) {  // a link to a folder is not a folder here
       child->mIsDirectory = 1;
       ReadFolder(child);
     } else {
@@ -83,7 +79,7 @@ void CFileTree::RemoveFolders(CDirEntry* entry) {
   for (CDirEntry* e = entry->GetFirst(); e; e = entry->GetNext()) {
     if (!e->mIsDirectory) continue;
     RemoveFolders(e);
-    rmdir(e->mPath);
+    plat::RemoveFolder(e->mPath);
   }
 }
 
@@ -92,10 +88,10 @@ bool CFileTree::DeleteTree(const char* path, bool removeRoot) {
   CDirEntry* root = mLast;
   mDepth = 0;
   mCallback = [](CDirEntry* e, int32_t) {
-    if (!e->mIsDirectory) unlink(e->mPath);
+    if (!e->mIsDirectory) plat::RemoveFile(e->mPath);
   };
   WalkChildren(root);
   RemoveFolders(root);
-  if (removeRoot) rmdir(root->mPath);
+  if (removeRoot) plat::RemoveFolder(root->mPath);
   return true;
 }

@@ -9,13 +9,9 @@
 #include "base/GraflibJpeg.h"
 #include "base/GraflibPng.h"
 #include "base/GraflibTga.h"
+#include "base/LittleEndian.h"
 
 namespace {
-
-int32_t Le32(const unsigned char* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                              (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
-}
 
 // Brings a JPEG buffer of c components per pixel to the bytes per pixel that were asked for: grey
 // is repeated into three bytes, colour gives its first byte. The input buffer is freed.
@@ -36,32 +32,35 @@ unsigned char* ToBytesPerPixel(unsigned char* in, int32_t w, int32_t h, int32_t 
 
 }  // namespace
 
+EGraficsKind CGraficsLoader::KindOfName(const char* name) {
+  static const char* const kNames[] = {".tga", ".jpg", ".png", ".c32"};
+  if (!name) return GRAFICS_NONE;
+  const char* fileName = CFileIO::GetFileName(name);
+  for (int i = 0; i < 4; ++i)
+    if (CFileIO::FindNoCase(fileName, kNames[i])) return static_cast<EGraficsKind>(i);
+  return GRAFICS_NONE;
+}
+
 unsigned char* CGraficsLoader::ReadGraficsFile(const char* name, int32_t* width, int32_t* height,
                                                int32_t bits) {
-  static const char* const kExtensions[] = {".tga", ".jpg", ".png", ".c32"};
-  // Only the file name decides: a folder named like a picture does not.
-  const char* fileName = name ? CFileIO::GetFileName(name) : nullptr;
-  int kind = -1;
-  for (int i = 0; fileName && i < 4 && kind < 0; ++i)
-    if (CFileIO::FindNoCase(fileName, kExtensions[i])) kind = i;
-
+  const EGraficsKind kind = KindOfName(name);
   unsigned char* pixels = nullptr;
   int32_t w = 0, h = 0;
-  if (kind >= 0 && (bits == 8 || bits == 24 || kind == 3)) {
+  if (kind != GRAFICS_NONE && (bits == 8 || bits == 24 || kind == GRAFICS_C32)) {
     switch (kind) {
-      case 0: {
+      case GRAFICS_TGA: {
         CGraphicsTga tga;
         pixels = bits == 8 ? tga.Read8Bit(name, &w, &h) : tga.Read24Bit(name, &w, &h);
         break;
       }
-      case 1: {
+      case GRAFICS_JPG: {
         CGraphicsJpeg jpeg;
         int32_t c = 0;
         pixels = jpeg.ReadFile(name, &w, &h, &c);
         pixels = ToBytesPerPixel(pixels, w, h, c, bits / 8);
         break;
       }
-      case 2: {
+      case GRAFICS_PNG: {
         CGraphicsPng png;
         pixels = bits == 8 ? png.Read8Bit(name, &w, &h) : png.Read24Bit(name, &w, &h);
         break;
@@ -95,10 +94,10 @@ void CGraficsLoader::FlipRows(unsigned char* pixels, size_t rowBytes, int32_t ro
 
 void SC32Header::Parse(const unsigned char* b) {
   std::memcpy(mReserved0, b, 8);
-  mWidth = Le32(b + 8);
-  mHeight = Le32(b + 12);
+  mWidth = le::I32(b + 8);
+  mHeight = le::I32(b + 12);
   std::memcpy(mReserved1, b + 16, 8);
-  mCompSize = Le32(b + 24);
+  mCompSize = le::I32(b + 24);
   std::memcpy(mReserved2, b + 28, 8);
 }
 

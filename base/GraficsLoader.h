@@ -11,13 +11,19 @@
 
 #include "base/FileIO.h"
 
+// The picture kinds of the loader, in the order their names are looked for.
+enum EGraficsKind : int32_t { GRAFICS_NONE = -1, GRAFICS_TGA = 0, GRAFICS_JPG, GRAFICS_PNG, GRAFICS_C32 };
+
 class CGraficsLoader {
  public:
-  // Picks the reader by the first of ".tga", ".jpg", ".png", ".c32" found in the file name (any
-  // case) and reads the picture: rows top first, pixels as the reader delivers them (blue, green,
-  // red for TGA and PNG, red, green, blue for JPEG, stored order for ".c32"). bits is 8 or 24: the
-  // buffer has 1 or 3 bytes per pixel (a ".c32" picture always 4). Returns a new buffer (the caller
-  // frees it with delete[]) or null; width and height are written only when a picture was read.
+  // The kind of the first of ".tga", ".jpg", ".png", ".c32" found in the file-name part of the path
+  // (any case; a folder named like a picture does not count); GRAFICS_NONE when none is found.
+  static EGraficsKind KindOfName(const char* name);
+  // Picks the reader by KindOfName and reads the picture: rows top first, pixels as the reader
+  // delivers them (blue, green, red for TGA and PNG, red, green, blue for JPEG, stored order for
+  // ".c32"). bits is 8 or 24: the buffer has 1 or 3 bytes per pixel (a ".c32" picture always 4).
+  // Returns a new buffer (the caller frees it with delete[]) or null; width and height are written
+  // only when a picture was read.
   static unsigned char* ReadGraficsFile(const char* name, int32_t* width, int32_t* height, int32_t bits);
   // Swap: for 24 bits, exchanges the first and third byte of every pixel. Flip: turns the rows over.
   static void PostProcess(unsigned char* pixels, int32_t width, int32_t height, bool swap, bool flip,

@@ -22,6 +22,10 @@ bool ReadPngRows(png_structp png, png_infop info, FILE* file, int signatureBytes
   const int type = png_get_color_type(png, info);
   if (depth == 16) png_set_strip_16(png);
   if (type == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);  // RGBA with a tRNS chunk
+  // A colour picture with a transparent colour comes out as RGBA, that colour with alpha 0, as a
+  // palette picture with transparency does. A grey one stays grey: its callers take 8-bit pictures
+  // as alpha or height maps, which a second channel would make an unsupported depth.
+  if (type == PNG_COLOR_TYPE_RGB && png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
   if (type == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
   png_set_packing(png);
   png_set_interlace_handling(png);

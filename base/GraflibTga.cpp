@@ -5,15 +5,9 @@
 #include <new>
 
 #include "base/Debug.h"
+#include "base/LittleEndian.h"
 
 namespace {
-
-uint16_t Le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-void PutLe16(unsigned char* p, uint32_t v) {
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
-}
 
 // Which reader decodes: the picture class, or the loader asking for 8 or 24 bits.
 enum class TgaUse { Picture, Loader8, Loader24 };
@@ -35,7 +29,7 @@ bool FillPalette(unsigned char* palette, const unsigned char* map, size_t entrie
     const unsigned char* e = map + i * entryBytes;
     unsigned char* out = palette + i * 3;
     if (entryBytes == 2) {
-      unsigned v = Le16(e);
+      unsigned v = le::U16(e);
       unsigned b = v & 0x1F, g = (v >> 5) & 0x1F, r = (v >> 10) & 0x1F;
       out[0] = static_cast<unsigned char>((b << 3) | (b >> 2));
       out[1] = static_cast<unsigned char>((g << 3) | (g >> 2));
@@ -45,6 +39,21 @@ bool FillPalette(unsigned char* palette, const unsigned char* map, size_t entrie
     }
   }
   return true;
+}
+
+// Turns each row of w pixels of bpp bytes end for end.
+void MirrorColumns(unsigned char* pixels, int32_t w, int32_t h, size_t bpp) {
+  const size_t row = static_cast<size_t>(w) * bpp;
+  unsigned char tmp[4];
+  for (int32_t y = 0; y < h; ++y) {
+    unsigned char* left = pixels + static_cast<size_t>(y) * row;
+    unsigned char* right = left + row - bpp;
+    for (; left < right; left += bpp, right -= bpp) {
+      std::memcpy(tmp, left, bpp);
+      std::memcpy(left, right, bpp);
+      std::memcpy(right, tmp, bpp);
+    }
+  }
 }
 
 template <class T>
@@ -136,7 +145,9 @@ bool DecodeTga(const unsigned char* file, size_t length, TgaUse use, STgaHeader*
     if (!pixels) return false;
   }
 
+  // Every origin is delivered with the top row first, each row from left to right.
   if (h.BottomUp()) GraflibFlipRows(pixels, static_cast<size_t>(w) * bpp, hh);
+  if (h.RightToLeft()) MirrorColumns(pixels, w, hh, bpp);
   if (use == TgaUse::Picture && depth == 24) SwapRedBlue24(pixels, static_cast<int64_t>(pixelCount));
 
   result->mPixels = pixels;
@@ -159,13 +170,13 @@ void STgaHeader::Parse(const unsigned char* b) {
   mIdLength = b[0];
   mColorMapType = b[1];
   mImageType = b[2];
-  mColorMapFirst = Le16(b + 3);
-  mColorMapLength = Le16(b + 5);
+  mColorMapFirst = le::U16(b + 3);
+  mColorMapLength = le::U16(b + 5);
   mColorMapEntrySize = b[7];
-  mXOrigin = Le16(b + 8);
-  mYOrigin = Le16(b + 10);
-  mWidth = Le16(b + 12);
-  mHeight = Le16(b + 14);
+  mXOrigin = le::U16(b + 8);
+  mYOrigin = le::U16(b + 10);
+  mWidth = le::U16(b + 12);
+  mHeight = le::U16(b + 14);
   mPixelDepth = b[16];
   mDescriptor = b[17];
 }
@@ -174,13 +185,13 @@ void STgaHeader::Store(unsigned char* b) const {
   b[0] = mIdLength;
   b[1] = mColorMapType;
   b[2] = mImageType;
-  PutLe16(b + 3, mColorMapFirst);
-  PutLe16(b + 5, mColorMapLength);
+  le::PutU16(b + 3, mColorMapFirst);
+  le::PutU16(b + 5, mColorMapLength);
   b[7] = mColorMapEntrySize;
-  PutLe16(b + 8, mXOrigin);
-  PutLe16(b + 10, mYOrigin);
-  PutLe16(b + 12, mWidth);
-  PutLe16(b + 14, mHeight);
+  le::PutU16(b + 8, mXOrigin);
+  le::PutU16(b + 10, mYOrigin);
+  le::PutU16(b + 12, mWidth);
+  le::PutU16(b + 14, mHeight);
   b[16] = mPixelDepth;
   b[17] = mDescriptor;
 }
@@ -225,12 +236,23 @@ namespace {
 
 void MakeWriteHeader(const CDataRect& p, unsigned char* out) {
   STgaHeader h;
-  h.mImageType = ETGA_ITYPE_RGB_COMPRESSED;
+  h.mImageType = p.mBits == 8 ? ETGA_ITYPE_GREY_COMPRESSED : ETGA_ITYPE_RGB_COMPRESSED;
   h.mWidth = static_cast<uint16_t>(p.mWidth);
   h.mHeight = static_cast<uint16_t>(p.mHeight);
-  h.mPixelDepth = 24;
+  h.mPixelDepth = static_cast<uint8_t>(p.mBits == 8 ? 8 : 24);
   h.mDescriptor = 0x20;
   h.Store(out);
+}
+
+// Run-length packets of the whole picture, 1-byte grey or 3-byte colour pixels.
+size_t CompressPicture(const CDataRect& p, unsigned char* out) {
+  if (p.mBits == 8) return CTgaKompressor<uint8_t>().Compress(p.mData, out, p.mWidth, p.mHeight, 0);
+  return CTgaKompressor<CPixel24>().Compress(p.mData, out, p.mWidth, p.mHeight, 0);
+}
+
+size_t MaxPacketBytes(const CDataRect& p) {
+  if (p.mBits == 8) return CTgaKompressor<uint8_t>::MaxCompressedSize(p.mWidth, p.mHeight);
+  return CTgaKompressor<CPixel24>::MaxCompressedSize(p.mWidth, p.mHeight);
 }
 
 bool WritableSize(const CDataRect& p) {
@@ -240,10 +262,10 @@ bool WritableSize(const CDataRect& p) {
 }  // namespace
 
 int32_t CGraflibTga::Write(const char* name, CFileIO* file) {
-  // A TGA holds sizes up to 65535; larger or 24-bit-less pictures are not written at all.
-  if (!mData || mBits != 24 || !WritableSize(*this)) return 0;
-  CTgaKompressor<CPixel24> coder;
-  size_t max = CTgaKompressor<CPixel24>::MaxCompressedSize(mWidth, mHeight);
+  // A TGA holds sizes up to 65535; larger pictures, and depths other than 24-bit colour and 8-bit
+  // grey (the alpha pictures), are not written at all.
+  if (!mData || (mBits != 24 && mBits != 8) || !WritableSize(*this)) return 0;
+  size_t max = MaxPacketBytes(*this);
   if (max > static_cast<size_t>(INT32_MAX) - STgaHeader::kSize) return 0;
   std::unique_ptr<unsigned char[]> packets(new (std::nothrow) unsigned char[max]);
   if (!packets) return 0;
@@ -256,7 +278,7 @@ int32_t CGraflibTga::Write(const char* name, CFileIO* file) {
   }
   unsigned char header[STgaHeader::kSize];
   MakeWriteHeader(*this, header);
-  size_t n = coder.Compress(mData, packets.get(), mWidth, mHeight, 0);
+  size_t n = CompressPicture(*this, packets.get());
   bool ok = f->Write(header, sizeof header) && f->Write(packets.get(), n);
   own.Close();
   return ok ? static_cast<int32_t>(STgaHeader::kSize + n) : 0;

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "base/Graflib.h"
+#include "base/LittleEndian.h"
 
 enum ETgaImageType {
   ETGA_ITYPE_CMAP_UNCOMPRESSED = 1,
@@ -40,8 +41,10 @@ struct STgaHeader {
 
   void Parse(const unsigned char* bytes);
   void Store(unsigned char* bytes) const;
-  // Rows are stored bottom row first unless bit 4 or bit 5 of the descriptor is set.
-  bool BottomUp() const { return (mDescriptor & 0x30) == 0; }
+  // The pixels' origin: bit 5 of the descriptor set, rows are stored top row first (else bottom row
+  // first); bit 4 set, each row is stored from its right end.
+  bool BottomUp() const { return (mDescriptor & 0x20) == 0; }
+  bool RightToLeft() const { return (mDescriptor & 0x10) != 0; }
 };
 
 // One 24-bit pixel as it is stored: three bytes.
@@ -67,13 +70,8 @@ struct CTgaPixelIO {
 template <>
 struct CTgaPixelIO<short> {
   static const size_t kBytes = 2;
-  static short Load(const unsigned char* p) {
-    return static_cast<short>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
-  }
-  static void Store(unsigned char* p, short v) {
-    p[0] = static_cast<unsigned char>(static_cast<uint16_t>(v));
-    p[1] = static_cast<unsigned char>(static_cast<uint16_t>(v) >> 8);
-  }
+  static short Load(const unsigned char* p) { return static_cast<short>(le::U16(p)); }
+  static void Store(unsigned char* p, short v) { le::PutU16(p, static_cast<uint16_t>(v)); }
 };
 
 class CTgaKompbase {
@@ -182,7 +180,8 @@ class CGraflibTga : public CGraflib {
   ~CGraflibTga() override = default;
 
   bool Read(const char* name, SFileReadInfo* info = nullptr) override;
-  // Writes the 24-bit picture as type 10 with the top row first, pixels as they stand. Returns the
+  // Writes the 24-bit picture as type 10 (an 8-bit picture as grey type 11) with the top row
+  // first, pixels as they stand. Returns the
   // bytes written (18 + packet bytes), 0 when nothing could be written. With file, the picture
   // goes to that open file at its current position and the file stays open.
   int32_t Write(const char* name, CFileIO* file = nullptr) override;

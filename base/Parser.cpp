@@ -1,14 +1,12 @@
 #include "base/Parser.h"
 
-#include <dirent.h>
-#include <fnmatch.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "base/CNumbers.h"
+#include "platform/filesystem.h"
 #include "platform/paths.h"
 
 namespace {
@@ -175,15 +173,11 @@ char** GetFileList(const char* pattern, int32_t* outCount) {
     std::string bare = mask.size() >= 2 && mask.compare(mask.size() - 2, 2, ".*") == 0
                            ? mask.substr(0, mask.size() - 2)
                            : std::string();
-    if (DIR* d = opendir(plat::ResolvePath(folder, plat::PathKind::Folder).c_str())) {
-      while (struct dirent* e = readdir(d)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-        if (fnmatch(mask.c_str(), e->d_name, FNM_CASEFOLD) == 0 ||
-            (!bare.empty() && fnmatch(bare.c_str(), e->d_name, FNM_CASEFOLD) == 0))
-          names.push_back(e->d_name);
-      }
-      closedir(d);
-    }
+    std::vector<std::string> listed;
+    plat::ListFolder(plat::ResolvePath(folder, plat::PathKind::Folder), &listed);
+    for (const std::string& name : listed)
+      if (plat::MatchesNoCase(mask, name) || (!bare.empty() && plat::MatchesNoCase(bare, name)))
+        names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   char** list = new char*[names.size() + 1];

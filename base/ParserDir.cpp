@@ -1,13 +1,8 @@
-#include <unistd.h>
-
 #include <string>
 
 #include "base/Parser.h"
+#include "platform/filesystem.h"
 #include "platform/folders.h"
 
-void SetCurrentDirToProgramDir() {
-  std::string dir = plat::ProgramDir();
-  if (!dir.empty() && chdir(dir.c_str()) != 0) {
-    // The current folder stays as it was.
-  }
-}
+// When the program's folder cannot be entered, the working folder stays as it was.
+void SetCurrentDirToProgramDir() { plat::SetWorkingFolder(plat::ProgramDir()); }

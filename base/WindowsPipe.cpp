@@ -7,18 +7,7 @@
 
 namespace {
 
-uint32_t LoadLE32(const unsigned char* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
-
-void StoreLE32(unsigned char* p, uint32_t v) {
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
-  p[2] = static_cast<unsigned char>(v >> 16);
-  p[3] = static_cast<unsigned char>(v >> 24);
-}
-
+// The lines this class writes to standard output.
 void Console(const char* text) {
   std::fputs(text, stdout);
   std::fflush(stdout);
@@ -26,13 +15,12 @@ void Console(const char* text) {
 
 }  // namespace
 
-void SPipeMessageHeader::Encode(unsigned char out[8]) const {
-  StoreLE32(out, static_cast<uint32_t>(mType));
-  StoreLE32(out + 4, static_cast<uint32_t>(mSize));
-}
+void SPipeMessageHeader::Encode(unsigned char out[8]) const { plat::PipeEncodeHeader(mType, mSize, out); }
 
 SPipeMessageHeader SPipeMessageHeader::Decode(const unsigned char in[8]) {
-  return {static_cast<int32_t>(LoadLE32(in)), static_cast<int32_t>(LoadLE32(in + 4))};
+  SPipeMessageHeader header{0, 0};
+  plat::PipeDecodeHeader(in, &header.mType, &header.mSize);
+  return header;
 }
 
 CWindowsPipe::CWindowsPipe() = default;
@@ -97,17 +85,16 @@ void CWindowsPipe::Run() {
     uint64_t spent = plat::TickCount() - start;
     return spent >= plat::kPipeReadTimeoutMs ? 0 : static_cast<uint32_t>(plat::kPipeReadTimeoutMs - spent);
   };
-  unsigned char raw[8];
-  if (!client->ReadExact(raw, sizeof raw, left())) {
-    Console("***** CWindowsPipe::Run: incomplete message header\n");
+  SPipeMessageHeader header{0, 0};
+  if (!plat::PipeReadHeader(*client, &header.mType, &header.mSize, left())) {
+    gDebug << "***** CWindowsPipe::Run: incomplete message header" << DEBUG_ENDL;
     SignalStart();
     return;
   }
-  SPipeMessageHeader header = SPipeMessageHeader::Decode(raw);
   std::printf("Pipe Message received:%d Size=%d\n", static_cast<int>(header.mType), static_cast<int>(header.mSize));
   std::fflush(stdout);
-  if (header.mSize < 0 || header.mSize > plat::kPipeMaxPayload) {
-    Console("***** CWindowsPipe::Run: message size refused\n");
+  if (!plat::PipePayloadSizeAllowed(header.mSize)) {
+    gDebug << "***** CWindowsPipe::Run: message size refused" << DEBUG_ENDL;
     SignalStart();
     return;
   }
@@ -116,7 +103,7 @@ void CWindowsPipe::Run() {
     payload = new char[static_cast<size_t>(header.mSize) + 1];
     if (!client->ReadExact(payload, static_cast<size_t>(header.mSize), left())) {
       delete[] payload;
-      Console("***** CWindowsPipe::Run: incomplete message\n");
+      gDebug << "***** CWindowsPipe::Run: incomplete message" << DEBUG_ENDL;
       SignalStart();
       return;
     }
@@ -144,11 +131,7 @@ bool CWindowsPipe::SendDataToPipe(int32_t type, const char* fullPath, const void
     Console("***** CWindowsPipe::SendDataToPipe: CreateFile failed\n");
     return false;
   }
-  unsigned char raw[8];
-  SPipeMessageHeader{type, size}.Encode(raw);
-  if (!pipe->WriteAll(raw, sizeof raw)) return false;
-  if (payload && size > 0 && !pipe->WriteAll(payload, static_cast<size_t>(size))) return false;
-  return true;
+  return plat::PipeWriteMessage(*pipe, type, payload, size);
 }
 
 bool SendPipeText(const char* fullPath, const char* text, int32_t size) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <set>
 
-#include "globe/Segment.h"
+#include "graphics/Segment.h"
 #include "graphics/StringList.h"
 
 // The zoom distance at which the label visibility was last computed; 0 at program start.

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "globe/Segment.h"
+#include "graphics/Segment.h"
 #include "graphics/Ellipsoid.h"
 #include "graphics/TextureTableau.h"
 
@@ -110,5 +110,7 @@ void DrawGradnetzTexts(const std::vector<SGradnetzText>& texts, int level, CText
 void DrawGlyphString(const char* text, float x, float y, CTextureTableau* font);
 
 // Enables clip plane 0 through the globe's centre in camera space, so that lines behind the globe
-// are not drawn; the caller disables it.
+// are not drawn; the caller disables it. Without an argument: with the main globe object's renderer
+// (nothing before the object exists).
 void SetBackClipPlane(COpenGL& renderer);
+void SetBackClipPlane();

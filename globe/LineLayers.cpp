@@ -35,8 +35,8 @@ SLineLayer* LineLayerOf(int layerId) {
   return layerId >= 0 && layerId < kLineLayerCount ? &gLineLayers[layerId] : nullptr;
 }
 
-void SetLineLayerVisible(int layerId, int32_t value) {
-  if (SLineLayer* layer = LineLayerOf(layerId)) layer->visible = value;
+void SetLineLayerVisible(int layerId, bool on) {
+  if (SLineLayer* layer = LineLayerOf(layerId)) layer->visible = on ? 1 : 0;
 }
 
 int GetActiveLineLayers(int32_t* ids, float zoomDistanceKm) {

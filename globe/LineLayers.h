@@ -39,8 +39,8 @@ extern const SLineLayerSwitch gLineLayerSwitches[kLineLayerCount];
 constexpr uint16_t kDashedLayer = 1;
 constexpr uint16_t kLineStipplePattern = 0xCCCC;
 
-// Writes the visible word of a layer; ids outside 0 to 11 change nothing.
-void SetLineLayerVisible(int layerId, int32_t value);
+// Writes the visible word of a layer (1 on, 0 off); ids outside 0 to 11 change nothing.
+void SetLineLayerVisible(int layerId, bool on);
 
 // Writes into ids, in ascending order, the id of every layer that is switched on and whose max
 // distance lies above the zoom distance; returns their number (0 to 12). ids holds 12 entries.

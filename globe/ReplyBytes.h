@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "graphics/LEReader.h"
+#include "base/LittleEndian.h"
 
 class CReplyBytes {
  public:
@@ -27,19 +27,19 @@ class CReplyBytes {
   }
   bool I32(int32_t& v) {
     if (Left() < 4) return false;
-    v = static_cast<int32_t>(CLEReader::Decode32(mData + mPos));
+    v = le::I32(mData + mPos);
     mPos += 4;
     return true;
   }
   bool U32(uint32_t& v) {
     if (Left() < 4) return false;
-    v = CLEReader::Decode32(mData + mPos);
+    v = le::U32(mData + mPos);
     mPos += 4;
     return true;
   }
   bool F32(float& v) {
     if (Left() < 4) return false;
-    v = CLEReader::DecodeF32(mData + mPos);
+    v = le::F32(mData + mPos);
     mPos += 4;
     return true;
   }

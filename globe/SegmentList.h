@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/CharMap.h"
-#include "globe/Segment.h"
+#include "graphics/Segment.h"
 #include "graphics/GLHeaders.h"
 
 class CLineSegmentList;

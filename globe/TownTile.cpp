@@ -6,17 +6,13 @@
 
 #include "base/Debug.h"
 #include "base/FileIO.h"
+#include "globe/Imsg.h"
 #include "globe/ReplyBytes.h"
 
 CTextureTableau* gTownFont = nullptr;
 CTextureTableau* gTownFontSelected = nullptr;
 
 namespace {
-
-// Message types of the "IMSG" envelope that the town reader tells apart.
-constexpr int32_t kTypeReadError = 4;
-constexpr int32_t kTypeWriteError = 5;
-constexpr int32_t kTypeTowns = 8;
 
 constexpr size_t kTownRecordHead = 32;
 
@@ -52,12 +48,12 @@ void CTowns::CalcMetrics() {
 
 STownReply ReadTownReply(const uint8_t* data, size_t length) {
   STownReply reply;
-  CReplyBytes in(data, length);
-  if (!in.StartsWith("IMSG")) return reply;
-  in.Skip(4);
-  if (!in.I32(reply.type)) return reply;  // no message type: no envelope
+  SImsgReply envelope;
+  if (!ReadImsg(data, length, &envelope)) return reply;
   reply.isImsg = true;
-  if (reply.type != kTypeTowns) return reply;
+  reply.type = envelope.type;
+  if (reply.type != IMESSAGE_TOWNS) return reply;
+  CReplyBytes in(envelope.data, envelope.size);
   if (!in.I32(reply.count)) {
     reply.count = 0;
     reply.cutShort = true;
@@ -135,12 +131,12 @@ bool CTextSegmentElem::TakeReply(const uint8_t* data, size_t length, const CChar
            << DEBUG_ENDL;
     return false;
   }
-  if (reply.type != kTypeTowns) {
+  if (reply.type != IMESSAGE_TOWNS) {
     gDebug << "***** CTextSegmentElem::AddSegment Unexpected Message: " << reply.type << DEBUG_ENDL;
     const std::string name = InFolder(dumpFolder, "ServerMessage.html");
     CFileIO::WriteFile(name.c_str(), data, length);
     // A server that could not read or write its data has not said that the tile holds no town.
-    if (reply.type == kTypeReadError || reply.type == kTypeWriteError) return false;
+    if (reply.type == IMESSAGE_READ_ERROR || reply.type == IMESSAGE_WRITE_ERROR) return false;
     ReleaseData();
     SetLoaded();
     return true;

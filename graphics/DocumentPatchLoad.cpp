@@ -22,9 +22,10 @@ void CGL_DocumentPatch::LoadLevel(const short* const* heights, CFileCache& cache
 
   SFileReadInfo pictureWindow;
   SFileReadInfo alphaWindow;
-  cache.GetWindow(cache.Find(picture.c_str()), pictureWindow);
-  cache.GetWindow(mAlpha ? cache.Find(alpha.c_str()) : -1, alphaWindow);
-  const int result = LoadTransparentTexture(cache.mDataFile, 1, alphaType, pictureWindow, alphaWindow, nullptr);
+  const char* dataFile = nullptr;
+  GraphicsHost().findCachedFile(cache, picture.c_str(), &pictureWindow, &dataFile);
+  if (mAlpha) GraphicsHost().findCachedFile(cache, alpha.c_str(), &alphaWindow, &dataFile);
+  const int result = LoadTransparentTexture(dataFile, 1, alphaType, pictureWindow, alphaWindow, nullptr);
   if (result == 1) {
     MakeArrays(heights, 1);
     mLoaded = true;

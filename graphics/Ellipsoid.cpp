@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/Debug.h"
-#include "globe/FeedbackTiles.h"
+#include "graphics/FeedbackTiles.h"
 
 void CGL_Ellipsoid::SetShape(int lonSegments, float radiusA, int latSegments, float radiusB, const float colour[4]) {
   mLonSegments = lonSegments;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "globe/Segment.h"
+#include "graphics/Segment.h"
 #include "graphics/Patch.h"
 
 class CGL_Ellipsoid : public CGL_Object, public CGL_Patch {

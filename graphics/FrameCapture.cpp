@@ -1,10 +1,9 @@
 // Writing or printing the frame just drawn.
 #include <cstdio>
 
-#include "app/MainWindow.h"
 #include "base/Debug.h"
 #include "base/GraflibJpeg.h"
-#include "content/Drucker.h"
+#include "graphics/Host.h"
 #include "graphics/Renderer.h"
 
 namespace {
@@ -16,14 +15,14 @@ bool ReportFailure(const char* name) {
   gDebug << "***** COpenGL::SaveFrame failed: " << (name ? name : "(NULL)") << DEBUG_ENDL;
   char text[1100];
   std::snprintf(text, sizeof(text), "Fehler beim Schreiben der Datei %s", name ? name : "");
-  ShowMessageBox(text);
+  GraphicsHost().showMessage(text);
   return false;
 }
 
 }  // namespace
 
 bool COpenGL::SaveFrame(const char* name, int mode) {
-  const plat::RECT& client = gMainWindow.mClientRect;
+  const plat::RECT client = GraphicsHost().clientRect();
   const int w = RoundDownTo16(client.right - client.left);
   const int h = RoundDownTo16(client.bottom - client.top - mBarHeight);
   const int type = CFileIO::GetExtensionIndex(name);
@@ -50,7 +49,8 @@ bool COpenGL::SaveFrame(const char* name, int mode) {
   } else {
     image.SwapRedBlue();
     if (image.mWidth > image.mHeight) image.Rotate90();
-    CDrucker::PrintWithDialog(gMainWindow.mHwnd, image.mData, image.mWidth, image.mHeight, "Velmora Terrax");
+    GraphicsHost().printPicture(GraphicsHost().mainWindow(), image.mData, image.mWidth, image.mHeight,
+                                "Velmora Terrax");
   }
   delete[] image.mData;
   image.mData = nullptr;

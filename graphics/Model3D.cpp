@@ -2,15 +2,15 @@
 
 #include <cstring>
 
-#include "app/StdColor.h"
 #include "base/Debug.h"
-#include "graphics/LEReader.h"
+#include "base/LittleEndian.h"
+#include "graphics/Host.h"
 
 int32_t CGL_3DObject::sModelCount = 0;
 CGL_TextureList gTextureList;
 
-float S3DMaterial::Color(int i) const { return CLEReader::DecodeF32(mRecord + 12 + 4 * i); }
-float S3DMaterial::Transparency() const { return CLEReader::DecodeF32(mRecord + 52); }
+float S3DMaterial::Color(int i) const { return le::F32(mRecord + 12 + 4 * i); }
+float S3DMaterial::Transparency() const { return le::F32(mRecord + 52); }
 float S3DMaterial::Alpha() const {
   const float t = Transparency();
   return t > 0 ? 1.0f - t / 36.0f : 1.0f;
@@ -59,9 +59,9 @@ bool CGL_3DObject::ReadFile3D(const char* fileName) {
     return false;
   };
   if (!r.Bytes(mHeader, HEADER_SIZE)) return fail("no header");
-  mChunkCount = static_cast<int32_t>(CLEReader::Decode32(mHeader + 8));
-  mMaterialCount = static_cast<int32_t>(CLEReader::Decode32(mHeader + 12));
-  mHeaderFlags = static_cast<int32_t>(CLEReader::Decode32(mHeader + 16));
+  mChunkCount = le::I32(mHeader + 8);
+  mMaterialCount = le::I32(mHeader + 12);
+  mHeaderFlags = le::I32(mHeader + 16);
   if (mChunkCount < 0 || mMaterialCount < 0) return fail("negative count");
   if (static_cast<int64_t>(mMaterialCount) * S3DMaterial::RECORD_SIZE +
           static_cast<int64_t>(mChunkCount) * CHUNK_HEADER_SIZE >
@@ -72,7 +72,7 @@ bool CGL_3DObject::ReadFile3D(const char* fileName) {
   for (int32_t i = 0; i < mMaterialCount; ++i) {
     S3DMaterial& m = mMaterials[i];
     if (!r.Bytes(m.mRecord, S3DMaterial::RECORD_SIZE)) return fail("material cut short");
-    const int32_t length = static_cast<int32_t>(CLEReader::Decode32(m.mRecord + 56));
+    const int32_t length = le::I32(m.mRecord + 56);
     if (length < 0 || length > S3DMaterial::MAX_NAME || length > r.BytesLeft()) return fail("bad texture name length");
     char name[S3DMaterial::MAX_NAME];
     if (!r.Bytes(name, static_cast<size_t>(length))) return fail("texture name cut short");
@@ -82,10 +82,10 @@ bool CGL_3DObject::ReadFile3D(const char* fileName) {
   for (int32_t c = 0; c < mChunkCount; ++c) {
     uint8_t header[CHUNK_HEADER_SIZE];
     if (!r.Bytes(header, CHUNK_HEADER_SIZE)) return fail("chunk cut short");
-    const int32_t flags = static_cast<int32_t>(CLEReader::Decode32(header + 8));
-    const int32_t material = static_cast<int32_t>(CLEReader::Decode32(header + 12));
-    const int32_t indexCount = static_cast<int32_t>(CLEReader::Decode32(header + 16));
-    const int32_t vertexCount = static_cast<int32_t>(CLEReader::Decode32(header + 20));
+    const int32_t flags = le::I32(header + 8);
+    const int32_t material = le::I32(header + 12);
+    const int32_t indexCount = le::I32(header + 16);
+    const int32_t vertexCount = le::I32(header + 20);
     const bool textured = (flags & 4) != 0;
     if (material < 0 || material >= mMaterialCount) return fail("material index out of range");
     if (indexCount < 0 || vertexCount < 0) return fail("negative chunk count");
@@ -185,7 +185,7 @@ void CGL_3DObject::MakeObject() {
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   else
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-  glMaterialfv(GL_FRONT, GL_AMBIENT, GetStdColor(0));
+  glMaterialfv(GL_FRONT, GL_AMBIENT, GraphicsHost().stdColor(0));
   glDisable(GL_BLEND);
   gDebug << "CGL_3DObject::MakeObject OK! Triangles=" << static_cast<long long>(indices / 3) << DEBUG_ENDL;
   mFileOpen = false;  // the model file is read once

@@ -14,16 +14,8 @@ unsigned char* ReadModelPicture(const char* fileName, int32_t& width, int32_t& h
     delete[] pixels;
     return nullptr;
   }
-  // The loader picks its reader by the first of these texts in the file name. TGA and PNG deliver
-  // blue, green, red; JPEG delivers red, green, blue already and is not swapped.
-  const char* name = CFileIO::GetFileName(fileName);
-  bool jpeg = false;
-  for (const char* ext : {".tga", ".jpg", ".png", ".c32"}) {
-    if (CFileIO::FindNoCase(name, ext)) {
-      jpeg = ext[1] == 'j';
-      break;
-    }
-  }
+  // TGA and PNG deliver blue, green, red; JPEG delivers red, green, blue already and is not swapped.
+  const bool jpeg = CGraficsLoader::KindOfName(fileName) == GRAFICS_JPG;
   CGraficsLoader::PostProcess(pixels, w, h, !jpeg, true, 24);
   width = w;
   height = h;

@@ -1,5 +1,5 @@
-#include "app/MainWindow.h"
 #include "base/Debug.h"
+#include "graphics/Host.h"
 #include "graphics/Renderer.h"
 
 namespace {
@@ -21,10 +21,15 @@ SFeedbackHit* COpenGL::CheckFeedback(int* hitCount, bool box) {
   return gFeedbackHits;
 }
 
+void COpenGL::DrawFeedbackPass() { GraphicsHost().drawFeedbackPass(*this); }
+
+void COpenGL::DrawColourPickPass() { GraphicsHost().drawColourPickPass(*this); }
+
 unsigned COpenGL::ReadPickColor(int x, int y) {
   DrawColourPickPass();
-  const int height = gMainWindow.mClientRect.bottom - gMainWindow.mClientRect.top;
-  const int width = gMainWindow.mClientRect.right - gMainWindow.mClientRect.left;
+  const plat::RECT client = GraphicsHost().clientRect();
+  const int height = client.bottom - client.top;
+  const int width = client.right - client.left;
   // Row y from the top is row height - 1 - y from the bottom.
   const int row = height - 1 - y;
   if (x < 0 || x >= width || row < 0 || row >= height) return 0;

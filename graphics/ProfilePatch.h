@@ -1,7 +1,7 @@
 // One earth tile as a relief: the tile's texture over a grid raised by a height image.
 #pragma once
 
-#include "globe/Segment.h"
+#include "graphics/Segment.h"
 #include "graphics/Ellipsoid.h"
 
 class CDataRect;

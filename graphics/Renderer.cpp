@@ -5,7 +5,7 @@
 
 #include "base/Debug.h"
 #include "base/Parser.h"
-#include "graphics/OffscreenContext.h"
+#include "platform/offscreen_gl.h"
 
 COpenGL::COpenGL()
     : mGLRenderMode(0),
@@ -15,8 +15,8 @@ COpenGL::COpenGL()
       mViewport{},
       mBarHeight(0),
       mFrameComplete(0),
-      mHglrc(nullptr),
-      mHdc(nullptr),
+      mContext(nullptr),
+      mContextWindow(nullptr),
       mHwnd(nullptr),
       mWidth(0),
       mHeight(0),
@@ -28,7 +28,7 @@ COpenGL::COpenGL()
       mPickY(0),
       mPickWidth(0),
       mPickHeight(0),
-      mDibBits(nullptr),
+      mBitmapPixels(nullptr),
       mBitmapWidth(0),
       mBitmapHeight(0),
       mExtensions(nullptr),
@@ -39,10 +39,10 @@ COpenGL::COpenGL()
 bool COpenGL::InitOpenGL(plat::GLWindow* window, int width, int height) {
   mWidth = width;
   mHeight = height;
-  mHdc = window;
+  mContextWindow = window;
   SetPixelFormatDescriptor();
-  mHglrc = plat::CreateGLContext(window);
-  const bool ok = mHglrc && plat::MakeGLContextCurrent(window, mHglrc);
+  mContext = plat::CreateGLContext(window);
+  const bool ok = mContext && plat::MakeGLContextCurrent(window, mContext);
   mHwnd = window;
   if (!ok) return false;
   SetUpContext(width, height);
@@ -73,32 +73,32 @@ void COpenGL::SetUpContext(int width, int height) {
 bool COpenGL::StartRenderToBitmap(plat::GLWindow* window, int width, int height) {
   (void)window;  // no window exists on this path
   gDebug << "COpenGL::StartRenderToBitmap START w=" << width << " h=" << height << DEBUG_ENDL;
-  delete[] mDibBits;
-  mDibBits = nullptr;
+  delete[] mBitmapPixels;
+  mBitmapPixels = nullptr;
   mBitmapWidth = width;
   mBitmapHeight = height;
   const bool sizeOk = width > 0 && height > 0;
-  if (!sizeOk) gDebug << "***** CreateDIBSection FAILED" << DEBUG_ENDL;
+  if (!sizeOk) gDebug << "***** COpenGL::StartRenderToBitmap: no pixel buffer of that size" << DEBUG_ENDL;
 
   mWidth = width;
   mHeight = height;
-  if (!mOffscreen) mOffscreen = new gfx::COffscreenContext;
-  mHglrc = mOffscreen;
-  mHdc = nullptr;
+  if (!mOffscreen) mOffscreen = new plat::OffscreenGLContext;
+  mContext = mOffscreen;
+  mContextWindow = nullptr;
   if (!mOffscreen->Create()) {
-    gDebug << "***** COpenGL::RenderToBitmap wglMakeCurrent(mHdc, mHglrc) FAILED!" << DEBUG_ENDL;
+    gDebug << "***** COpenGL::StartRenderToBitmap: no EGL off-screen context made current" << DEBUG_ENDL;
     return false;
   }
   if (sizeOk) {
     SetPixelFormatDescriptorBitmap();
     if (mOffscreen->HasFramebuffer()) {
-      mDibBits = new unsigned char[static_cast<size_t>(width) * static_cast<size_t>(height) * 3]();
+      mBitmapPixels = new unsigned char[static_cast<size_t>(width) * static_cast<size_t>(height) * 3]();
       Resize(width, height);
       SetUpContext(width, height);
     }
   }
   gDebug << "COpenGL::StartRenderToBitmap OK" << DEBUG_ENDL;
-  return mDibBits != nullptr;
+  return mBitmapPixels != nullptr;
 }
 
 int COpenGL::SetPixelFormatDescriptor() {
@@ -108,7 +108,7 @@ int COpenGL::SetPixelFormatDescriptor() {
 
 void COpenGL::SetPixelFormatDescriptorBitmap() {
   if (!mOffscreen || !mOffscreen->CreateFramebuffer(mBitmapWidth, mBitmapHeight))
-    gDebug << "***** COpenGL::SetPixelFormatDescriptorBitmap ChoosePixelFormat failed!" << DEBUG_ENDL;
+    gDebug << "***** COpenGL::SetPixelFormatDescriptorBitmap: no framebuffer of that size" << DEBUG_ENDL;
 }
 
 void COpenGL::InitLights() {
@@ -211,7 +211,7 @@ bool COpenGL::SwapBuffers() {
     return true;
   }
   plat::GLWindow* window = plat::GetCurrentGLWindow();
-  mHdc = window;
+  mContextWindow = window;
   return plat::SwapGLWindow(window);
 }
 
@@ -220,13 +220,13 @@ bool COpenGL::ReleaseContext() {
     mOffscreen->Destroy();
     delete mOffscreen;
     mOffscreen = nullptr;
-    delete[] mDibBits;
-    mDibBits = nullptr;
+    delete[] mBitmapPixels;
+    mBitmapPixels = nullptr;
   } else {
     plat::MakeGLContextCurrent(nullptr, nullptr);
-    plat::DeleteGLContext(mHglrc);
+    plat::DeleteGLContext(mContext);
   }
-  mHglrc = nullptr;
+  mContext = nullptr;
   FreeExtensions();
   return true;
 }
@@ -275,6 +275,6 @@ SFontHandle COpenGL::MakeFont(unsigned type, int height, int value1, int value2,
 }
 
 void COpenGL::ReadBitmap() {
-  if (mOffscreen && mDibBits && mOffscreen->Width() == mBitmapWidth && mOffscreen->Height() == mBitmapHeight)
-    mOffscreen->ReadBGR(mDibBits);
+  if (mOffscreen && mBitmapPixels && mOffscreen->Width() == mBitmapWidth && mOffscreen->Height() == mBitmapHeight)
+    mOffscreen->ReadBGR(mBitmapPixels);
 }

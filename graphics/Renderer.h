@@ -6,8 +6,8 @@
 #include "graphics/GLHeaders.h"
 #include "platform/window_gl.h"
 
-namespace gfx {
-class COffscreenContext;
+namespace plat {
+class OffscreenGLContext;
 }
 
 // One screen box per tile of a feedback pass.
@@ -77,7 +77,7 @@ class COpenGL {
   // number. With box set the hits carry their screen boxes and come sorted nearest first.
   static int ParseFeedback(const float* buffer, int n, bool box, SFeedbackHit* hits);
 
-  // The drawing of the two picking passes; defined with the visible-tile search of the globe.
+  // The drawing of the two picking passes: the host's (the globe's visible-tile search).
   void DrawFeedbackPass();
   void DrawColourPickPass();
 
@@ -88,8 +88,8 @@ class COpenGL {
   int mViewport[4];
   int mBarHeight;
   int mFrameComplete;
-  void* mHglrc;  // the context: the window's, or the off-screen one
-  void* mHdc;    // the window of the context (null off screen)
+  void* mContext;                  // the window's SDL GL context, or the plat::OffscreenGLContext
+  plat::GLWindow* mContextWindow;  // the window the context draws on (null off screen)
   plat::GLWindow* mHwnd;
   int mWidth;
   int mHeight;
@@ -101,7 +101,7 @@ class COpenGL {
   int mPickY;
   int mPickWidth;
   int mPickHeight;
-  unsigned char* mDibBits;  // off screen: bottom-up rows of 24-bit blue, green, red
+  unsigned char* mBitmapPixels;  // off screen: bottom-up rows of 24-bit blue, green, red
   int mBitmapWidth;
   int mBitmapHeight;
   char** mExtensions;
@@ -115,8 +115,8 @@ class COpenGL {
   void FreeExtensions();
   // Applies the 45-degree perspective to the current projection.
   void ApplyPerspective(float nearPlane, float farPlane);
-  // Copies the off-screen frame into mDibBits.
+  // Copies the off-screen frame into mBitmapPixels.
   void ReadBitmap();
 
-  gfx::COffscreenContext* mOffscreen;
+  plat::OffscreenGLContext* mOffscreen;
 };

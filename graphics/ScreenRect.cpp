@@ -1,6 +1,6 @@
 #include "graphics/ScreenRect.h"
 
-#include "app/MainWindow.h"
+#include "graphics/Host.h"
 
 namespace {
 
@@ -112,7 +112,8 @@ void CGL_PatchChild::SetTextureFromRectPatch(CGL_RectPatch* patch, int a, int b,
 }
 
 void CGL_PatchChild::SetPos(int x, int top) {
-  const int clientHeight = gMainWindow.mClientRect.bottom - gMainWindow.mClientRect.top;
+  const plat::RECT client = GraphicsHost().clientRect();
+  const int clientHeight = client.bottom - client.top;
   mX = x;
   mY = clientHeight - mPatchHeight - top;
   mHitRect[0] = x;

@@ -8,13 +8,13 @@
 bool COpenGL::WriteScreenshotTga(const char* prefix) {
   static int sCounter = 0;  // counts every call
   const std::string name = std::string(prefix ? prefix : "") + CFileIO::ZeroPad(sCounter++, 3) + ".tga";
-  if (!mDibBits) {
+  if (!mBitmapPixels) {
     gDebug << "***** COpenGL::WriteScreenshotTga no bitmap: " << name.c_str() << DEBUG_ENDL;
     return false;
   }
   ReadBitmap();
   CGraflibTga image;
-  image.mData = mDibBits;  // used in place
+  image.mData = mBitmapPixels;  // used in place
   image.mWidth = mBitmapWidth;
   image.mHeight = mBitmapHeight;
   image.mBits = 24;

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/MainWindow.h"
 #include "base/Debug.h"
+#include "base/LittleEndian.h"
 #include "graphics/GLHeaders.h"
 #include "graphics/GLObject.h"
-#include "graphics/LEReader.h"
+#include "graphics/Host.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ void CGL_StringList::Load(const char* file, CTableauList* tableaus, double loadF
   if (version != 257 && version != 258 && version != 259) {
     char text[96];
     std::snprintf(text, sizeof text, "Falsche Datei-Version, ist: %d, soll %d", version, FILE_VERSION);
-    ShowMessageBox(text);
+    GraphicsHost().showMessage(text);
     return;
   }
   if (!r.I32(count)) {

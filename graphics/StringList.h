@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/List.h"
-#include "globe/Segment.h"
+#include "graphics/Segment.h"
 #include "graphics/TextString.h"
 
 class CGL_StringList : public CList<CGL_TextString>, public CGL_TextObject {

@@ -3,7 +3,7 @@
 #include <iostream>
 #include <string>
 
-#include "app/MainWindow.h"
+#include "graphics/Host.h"
 
 CGL_TessObject::~CGL_TessObject() { DeleteTess(); }
 
@@ -14,7 +14,7 @@ void GLAPIENTRY CGL_TessObject::OnVertex(void* data) { glVertex3dv(static_cast<c
 void GLAPIENTRY CGL_TessObject::OnEnd() { glEnd(); }
 
 void GLAPIENTRY CGL_TessObject::OnError(GLenum error) {
-  ShowMessageBox(("***** Tesselation Error:" + std::to_string(static_cast<unsigned>(error))).c_str());
+  GraphicsHost().showMessage(("***** Tesselation Error:" + std::to_string(static_cast<unsigned>(error))).c_str());
 }
 
 void GLAPIENTRY CGL_TessObject::OnCombine(GLdouble coords[3], void* [4], GLfloat[4], void** out, void* polygon) {

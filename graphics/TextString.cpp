@@ -7,11 +7,11 @@
 #include <cstring>
 #include <vector>
 
-#include "app/StdColor.h"
 #include "base/Debug.h"
+#include "base/LittleEndian.h"
 #include "graphics/BezierCurve.h"
 #include "graphics/GLHeaders.h"
-#include "graphics/LEReader.h"
+#include "graphics/Host.h"
 
 float gLabelFontSize = 0.0f;
 
@@ -528,7 +528,7 @@ void CGL_TextString::DrawOutline() const {
   glEnable(GL_TEXTURE_2D);
   glEnable(GL_BLEND);
   glEnable(GL_LIGHTING);
-  glColor4fv(GetStdColor(1));
+  glColor4fv(GraphicsHost().stdColor(1));
 }
 
 void CGL_TextString::Draw() {

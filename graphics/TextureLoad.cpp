@@ -4,15 +4,14 @@
 #include <memory>
 #include <string>
 
-#include "app/MainWindow.h"
 #include "base/Debug.h"
 #include "base/GraficsLoader.h"
 #include "base/Graflib.h"
 #include "base/GraflibJpeg.h"
 #include "base/GraflibPng.h"
 #include "base/GraflibTga.h"
+#include "graphics/Host.h"
 #include "graphics/Texture.h"
-#include "platform/process.h"
 
 namespace {
 
@@ -57,10 +56,14 @@ std::string Format(const char* pattern, const char* name) {
   return buffer;
 }
 
-// A picture file that cannot be read ends the program, as a missing program file does.
-[[noreturn]] void TextureNotFound(const char* file) {
-  ShowMessageBox(Format("Texture not found: %s", file).c_str());
-  plat::ExitProcess(1);
+// A picture file that cannot be read ends the program, as a missing program file does: the host
+// tells the user and ends it. The caller gives the texture up should the host return.
+void TextureNotFound(const char* file) {
+  GraphicsHost().fatalError(Format("Texture not found: %s", file).c_str());
+}
+
+void TextureNotKnown(const char* file) {
+  GraphicsHost().showMessage(Format("Texture not known: %s", file).c_str());
 }
 
 const STextureParams& ParamsOrDefault(const STextureParams* params) {
@@ -111,13 +114,15 @@ bool CGL_Texture::LoadMipmapTexture(const char* file, const STextureParams* para
   const int type = CFileIO::GetExtensionIndex(file);
   std::unique_ptr<CGraflib> picture = MakeReader(type);
   if (!picture) {
-    ShowMessageBox(Format("Texture not known: %s", file).c_str());
+    TextureNotKnown(file);
     return false;
   }
   gDebug << (type == TYPE_JPG ? "JPG FILE" : type == TYPE_PNG ? "PNG FILE" : "TGA FILE") << DEBUG_ENDL;
   if (!ReadPicture(*picture, file)) {
     mId = 0;
+    FreePixels(*picture);
     TextureNotFound(file);
+    return false;
   }
   const bool ok = UploadColourPicture(*this, *picture, ParamsOrDefault(params));
   FreePixels(*picture);
@@ -133,10 +138,14 @@ bool CGL_Texture::LoadTexture(const char* file, const STextureParams* params) {
   const STextureParams& p = ParamsOrDefault(params);
   std::unique_ptr<CGraflib> picture = MakeReader(CFileIO::GetExtensionIndex(file));
   if (!picture) {
-    ShowMessageBox(Format("Texture not known: %s", file).c_str());
+    TextureNotKnown(file);
     return false;
   }
-  if (!ReadPicture(*picture, file)) TextureNotFound(file);
+  if (!ReadPicture(*picture, file)) {
+    FreePixels(*picture);
+    TextureNotFound(file);
+    return false;
+  }
   GLenum internal;
   GLenum format;
   switch (picture->mBits) {
@@ -154,8 +163,8 @@ bool CGL_Texture::LoadTexture(const char* file, const STextureParams* params) {
       char text[1100];
       std::snprintf(text, sizeof(text), "Unsupported Bitformat in: %s %d", file, picture->mBits);
       FreePixels(*picture);
-      ShowMessageBox(text);
-      plat::ExitProcess(1);
+      GraphicsHost().fatalError(text);
+      return false;
     }
   }
   gDebug << "Filename=" << file << " W=" << picture->mWidth << " Bits=" << picture->mBits << DEBUG_ENDL;
@@ -229,7 +238,7 @@ int CGL_Texture::LoadTransparentTexture(const char* file, const char* alphaFile,
   const STextureParams& p = ParamsOrDefault(params);
   std::unique_ptr<CGraflib> picture = MakeReader(CFileIO::GetExtensionIndex(file));
   if (!picture) {
-    ShowMessageBox(Format("Texture not known: %s", file).c_str());
+    TextureNotKnown(file);
     return 0;
   }
   std::unique_ptr<CGraflib> alpha;
@@ -267,7 +276,7 @@ int CGL_Texture::LoadTransparentTexture(const char* dataFile, int type, int alph
   const STextureParams& p = ParamsOrDefault(params);
   std::unique_ptr<CGraflib> picture = MakeReader(type);
   if (!picture) {
-    ShowMessageBox("CGL_Texture::LoadTransparentTexture Texture not known");
+    GraphicsHost().showMessage("CGL_Texture::LoadTransparentTexture Texture not known");
     return 0;
   }
   std::unique_ptr<CGraflib> alpha;

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "base/Debug.h"
-#include "graphics/LEReader.h"
+#include "base/LittleEndian.h"
 
 namespace {
 
@@ -37,10 +37,10 @@ void CTextureTableau::LoadRects(const char* file, int tabId) {
   }
   for (int i = 0; i < records; ++i) {
     const uint8_t* r = data + 16 * i;
-    mRects[i].x0 = static_cast<int32_t>(CLEReader::Decode32(r));
-    mRects[i].y0 = static_cast<int32_t>(CLEReader::Decode32(r + 4));
-    mRects[i].x1 = static_cast<int32_t>(CLEReader::Decode32(r + 8));
-    mRects[i].y1 = static_cast<int32_t>(CLEReader::Decode32(r + 12));
+    mRects[i].x0 = le::I32(r);
+    mRects[i].y0 = le::I32(r + 4);
+    mRects[i].x1 = le::I32(r + 8);
+    mRects[i].y1 = le::I32(r + 12);
   }
   if (records < GLYPH_COUNT) {
     gDebug << "***** CTextureTableau::LoadRects short file: " << file << " records=" << records << DEBUG_ENDL;

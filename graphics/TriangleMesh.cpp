@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/Debug.h"
-#include "graphics/LEReader.h"
+#include "base/LittleEndian.h"
 
 CTriElem::~CTriElem() {
   delete[] mVertices;

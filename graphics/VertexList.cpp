@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "app/StdColor.h"
 #include "base/Debug.h"
+#include "graphics/Host.h"
 #include "graphics/TessObject.h"
 
 namespace {
@@ -100,7 +100,7 @@ void CVertexList::Draw() {
 }
 
 void CVertexList::DrawMarks(const std::vector<CVector3<double>>& points) {
-  glColor4fv(GetStdColor(2));
+  glColor4fv(GraphicsHost().stdColor(2));
   glPointSize(4);
   glBegin(GL_POINTS);
   for (const CVector3<double>& p : points) Vertex(p);

@@ -202,13 +202,31 @@ std::unique_ptr<PipeConnection> PipeConnect(const std::string& name) {
   return std::make_unique<SocketConnection>(fd);
 }
 
+void PipeEncodeHeader(int32_t type, int32_t size, unsigned char out[kPipeHeaderSize]) {
+  StoreLE32(out, static_cast<uint32_t>(type));
+  StoreLE32(out + 4, static_cast<uint32_t>(size));
+}
+
+void PipeDecodeHeader(const unsigned char in[kPipeHeaderSize], int32_t* type, int32_t* size) {
+  if (type != nullptr) *type = static_cast<int32_t>(LoadLE32(in));
+  if (size != nullptr) *size = static_cast<int32_t>(LoadLE32(in + 4));
+}
+
+bool PipePayloadSizeAllowed(int32_t size) { return size >= 0 && size <= kPipeMaxPayload; }
+
+bool PipeReadHeader(PipeConnection& connection, int32_t* type, int32_t* size, uint32_t timeoutMs) {
+  unsigned char header[kPipeHeaderSize];
+  if (!connection.ReadExact(header, sizeof header, timeoutMs)) return false;
+  PipeDecodeHeader(header, type, size);
+  return true;
+}
+
 bool PipeReadMessage(PipeConnection& connection, PipeMessage* message, uint32_t timeoutMs) {
   const uint64_t start = TickCount();
-  unsigned char header[8];
-  if (!connection.ReadExact(header, sizeof header, timeoutMs)) return false;
-  const int32_t type = static_cast<int32_t>(LoadLE32(header));
-  const int32_t size = static_cast<int32_t>(LoadLE32(header + 4));
-  if (size < 0 || size > kPipeMaxPayload) return false;
+  int32_t type = 0;
+  int32_t size = 0;
+  if (!PipeReadHeader(connection, &type, &size, timeoutMs)) return false;
+  if (!PipePayloadSizeAllowed(size)) return false;
   std::vector<unsigned char> payload(static_cast<size_t>(size));
   uint32_t left = timeoutMs;
   if (timeoutMs != kInfinite) {
@@ -224,9 +242,8 @@ bool PipeReadMessage(PipeConnection& connection, PipeMessage* message, uint32_t 
 }
 
 bool PipeWriteMessage(PipeConnection& connection, int32_t type, const void* payload, int32_t size) {
-  unsigned char header[8];
-  StoreLE32(header, static_cast<uint32_t>(type));
-  StoreLE32(header + 4, static_cast<uint32_t>(size));
+  unsigned char header[kPipeHeaderSize];
+  PipeEncodeHeader(type, size, header);
   if (!connection.WriteAll(header, sizeof header)) return false;
   return payload == nullptr || size <= 0 || connection.WriteAll(payload, static_cast<size_t>(size));
 }

@@ -53,6 +53,15 @@ struct PipeMessage {
   int32_t type = 0;
   std::vector<unsigned char> payload;
 };
+
+constexpr size_t kPipeHeaderSize = 8;
+void PipeEncodeHeader(int32_t type, int32_t size, unsigned char out[kPipeHeaderSize]);
+void PipeDecodeHeader(const unsigned char in[kPipeHeaderSize], int32_t* type, int32_t* size);
+// A size a message may announce: 0 to kPipeMaxPayload.
+bool PipePayloadSizeAllowed(int32_t size);
+// Reads and decodes the header within timeoutMs; false when it does not arrive whole. The size is
+// not checked.
+bool PipeReadHeader(PipeConnection& connection, int32_t* type, int32_t* size, uint32_t timeoutMs);
 // Reads one message within timeoutMs. False for a short message, a time-out, or a size below 0 or
 // above kPipeMaxPayload (then nothing is allocated and the payload is not read).
 bool PipeReadMessage(PipeConnection& connection, PipeMessage* message,

@@ -4,6 +4,7 @@
 
 #include "uiresources/Z3DResourceList.h"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -46,6 +47,8 @@ class CErrorMessage {
 const char* ErrorOpening(int32_t code);
 // The whole report text: opening words, text, file, line and a line break.
 std::string FormatErrorMessage(const CErrorMessage& e);
+// Report of a fatal error: through the host's callback, else on stderr.
+void ShowErrorMessage(const CErrorMessage& e);
 
 // Trace lines on the standard output; tools may switch them off.
 extern bool gTraceEnabled;
@@ -142,6 +145,31 @@ SLibState& Lib();
 SZ3DHostBlock& Host();
 
 // Truncation toward zero that saturates and maps NaN to 0.
-int32_t TruncInt(double v);
+inline int32_t TruncInt(double v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483647.0) return INT32_MAX;
+  if (v <= -2147483648.0) return INT32_MIN;
+  return static_cast<int32_t>(v);
+}
+
+// A rectangle of four integers in picture pixels.
+struct SIntRect {
+  int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  int32_t Width() const { return Span(x0, x1); }
+  int32_t Height() const { return Span(y0, y1); }
+  // b - a, saturated to the 32-bit range.
+  static int32_t Span(int32_t a, int32_t b) {
+    const int64_t d = static_cast<int64_t>(b) - a;
+    return d > INT32_MAX ? INT32_MAX : d < INT32_MIN ? INT32_MIN : static_cast<int32_t>(d);
+  }
+};
+
+// Little-endian numbers of the library's file formats (pictures, glyph rectangles).
+inline uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline int32_t Le32(const uint8_t* p) {
+  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                              (static_cast<uint32_t>(p[2]) << 16) |
+                              (static_cast<uint32_t>(p[3]) << 24));
+}
 
 }  // namespace z3d

@@ -1,9 +1,6 @@
 // OpenGL calls of the library: the drawing operations and the textures of tableaus and fonts.
 #include "uiresources/Z3DGL.h"
 
-#include "uiresources/Z3DGraflib.h"
-#include "uiresources/Z3DResource.h"
-
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -109,27 +106,17 @@ void LineLoop(const float xy[8]) {
   glEnd();
 }
 
-}  // namespace gl
-
 // ---------------------------------------------------------------------------------------------
 // Textures
 
-void CGL_Texture::DeleteTexture() {
-  if (mTexName == 0) return;
-  const GLuint name = mTexName;
-  glDeleteTextures(1, &name);
-  mTexName = 0;
-}
+bool HasContext() { return glGetString(GL_VERSION) != nullptr; }
 
-bool CGL_Texture::CreateTexture(CGraflib& pic, int32_t components, uint32_t format, int32_t bits,
-                                bool mipmaps) {
-  if (!glGetString(GL_VERSION)) {  // no current context: nothing can be made
-    Trace("***** CGL_Texture: no OpenGL context");
-    return false;
-  }
+uint32_t MakeTexture(bool alpha, int32_t width, int32_t height, const uint8_t* pixels,
+                     bool mipmaps) {
   GLuint name = 0;
   glGenTextures(1, &name);
-  if (name == 0) return false;
+  if (name == 0) return 0;
+  const GLenum format = alpha ? GL_RGBA : GL_RGB;
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
   glBindTexture(GL_TEXTURE_2D, name);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -141,65 +128,19 @@ bool CGL_Texture::CreateTexture(CGraflib& pic, int32_t components, uint32_t form
   glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (mipmaps)
-    gluBuild2DMipmaps(GL_TEXTURE_2D, components, pic.mPixWidth, pic.mPixHeight, format,
-                      GL_UNSIGNED_BYTE, pic.mPixels.data());
+    gluBuild2DMipmaps(GL_TEXTURE_2D, static_cast<GLint>(format), width, height, format,
+                      GL_UNSIGNED_BYTE, pixels);
   else
-    glTexImage2D(GL_TEXTURE_2D, 0, components, pic.mPixWidth, pic.mPixHeight, 0, format,
-                 GL_UNSIGNED_BYTE, pic.mPixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format,
+                 GL_UNSIGNED_BYTE, pixels);
   glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
-  mTexName = name;
-  mTexWidth = pic.mPixWidth;
-  mTexHeight = pic.mPixHeight;
-  mTexBits = bits;
-  pic.Clear();
-  return true;
+  return name;
 }
 
-namespace {
-const char* MipmapTrace(bool mipmaps) {
-  return mipmaps ? "Creating Texture with mipmap" : "Creating Texture without mipmap";
-}
-}  // namespace
-
-bool CGL_Texture::LoadTexturePng32(const std::string& path, bool mipmaps) {
-  Trace("CGL_Texture::LoadTexturePng32  START: " + path);
-  CGraflibPng png;
-  try {
-    png.Read(path);
-  } catch (const CGraflibException& e) {
-    Trace("***** CGL_Texture: cannot open " + e.mFile);
-    return false;
-  }
-  Trace("CGL_Texture Width=" + std::to_string(png.mPixWidth) +
-        " Height=" + std::to_string(png.mPixHeight));
-  if (png.mPixels.empty() || png.mChannels != 4 || png.mBitDepth != 8) return false;
-  Trace(MipmapTrace(mipmaps));
-  return CreateTexture(png, GL_RGBA, GL_RGBA, 32, mipmaps);
+void DeleteTexture(uint32_t name) {
+  const GLuint n = name;
+  glDeleteTextures(1, &n);
 }
 
-bool CGL_Texture::LoadTextureTgaRgb(const std::string& path, bool mipmaps) {
-  CGraflibTga tga;
-  tga.Read(path);
-  if (tga.mPixels.empty() || tga.mBitsPerPixel != 24) return false;
-  tga.SwapRedBlue();
-  if (!mipmaps) Trace(MipmapTrace(mipmaps));
-  return CreateTexture(tga, 3, GL_RGB, 24, mipmaps);
-}
-
-bool CGL_Texture::LoadTextureTga(const std::string& path, const std::string& alphaPath,
-                                 bool mipmaps) {
-  Trace("CGL_Texture::LoadTextureTga ALPHA START: " + path + " Alpha=" + alphaPath);
-  CGraflibTga tga;
-  tga.Read(path);
-  tga.SwapRedBlue();
-  CGraflibTga alpha;
-  alpha.Read(alphaPath);
-  Trace("CGL_Texture Width=" + std::to_string(tga.mPixWidth) +
-        " Height=" + std::to_string(tga.mPixHeight));
-  if (tga.mPixels.empty() || alpha.mPixels.empty()) return false;
-  if (!tga.AddAlphaChannel(alpha)) return false;
-  Trace(MipmapTrace(mipmaps));
-  return CreateTexture(tga, 4, GL_RGBA, 32, mipmaps);
-}
-
+}  // namespace gl
 }  // namespace z3d

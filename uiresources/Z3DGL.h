@@ -44,5 +44,14 @@ void Strip(const float xy[8], const float* uv);
 void Line(float x0, float y0, float x1, float y1);
 void LineLoop(const float xy[8]);
 
+// Whether an OpenGL context is current on this thread.
+bool HasContext();
+// A new 2D texture from rows of unsigned bytes, first row first, no padding: RGBA or RGB,
+// GL_MODULATE, linear filters, clamped to the edge, with mipmaps or level 0 only. 0 when no name
+// could be made.
+uint32_t MakeTexture(bool alpha, int32_t width, int32_t height, const uint8_t* pixels,
+                     bool mipmaps);
+void DeleteTexture(uint32_t name);
+
 }  // namespace gl
 }  // namespace z3d

@@ -38,6 +38,19 @@ void CGraflib::SwapRedBlue() {
   for (size_t i = 0; i + 2 < mPixels.size(); i += 3) std::swap(mPixels[i], mPixels[i + 2]);
 }
 
+void CGraflib::FlipHorizontal() {
+  if (mPixWidth <= 1 || mPixHeight <= 0 || mBitsPerPixel % 8 != 0) return;
+  const size_t w = static_cast<size_t>(mPixWidth);
+  const size_t bpp = static_cast<size_t>(mBitsPerPixel / 8);
+  const size_t row = w * bpp;
+  if (bpp == 0 || mPixels.size() < row * static_cast<size_t>(mPixHeight)) return;
+  for (size_t y = 0; y < static_cast<size_t>(mPixHeight); ++y) {
+    uint8_t* r = mPixels.data() + row * y;
+    for (size_t a = 0, b = w - 1; a < b; ++a, --b)
+      std::swap_ranges(r + a * bpp, r + (a + 1) * bpp, r + b * bpp);
+  }
+}
+
 void CGraflib::FlipVertical() {
   if (mPixHeight <= 1 || mPixels.empty()) return;
   const size_t row = mPixels.size() / static_cast<size_t>(mPixHeight);
@@ -92,8 +105,6 @@ bool CGraflibTga::Read(const std::string& path) {
 }
 
 namespace {
-
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 // Run-length packets of pixels of `bpp` bytes into exactly `count` pixels; false when the input
 // ends first. Input beyond what the pixels need is not looked at.
@@ -220,7 +231,9 @@ bool CGraflibTga::ReadBuffer(const uint8_t* data, size_t size, const std::string
   mPixWidth = width;
   mPixHeight = height;
   mBitsPerPixel = bits;
-  if (!(descriptor & 0x30)) FlipVertical();
+  // Descriptor bit 5: the first stored row is the top row; bit 4: each row runs right to left.
+  if (!(descriptor & 0x20)) FlipVertical();
+  if (descriptor & 0x10) FlipHorizontal();
   Trace("CGraflibTga::Read OK");
   return true;
 }
@@ -252,7 +265,6 @@ void PngRead(png_structp png, png_bytep out, png_size_t n) {
 void PngWarning(png_structp, png_const_charp) {}
 void PngError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 
-// Decodes the picture without transformations; the pixels are left in s->pixels.
 // Chunks that carry no pixels and whose announced length libpng would allocate as it stands (a
 // short file announcing gigabytes): skipped unread.
 void SkipAncillaryChunks(png_structp png) {
@@ -261,6 +273,8 @@ void SkipAncillaryChunks(png_structp png) {
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkipped, static_cast<int>(sizeof kSkipped / 5));
 }
 
+// Decodes the picture as stored, but for the alpha channel of a transparent colour; the pixels
+// are left in s->pixels.
 bool DecodePng(SPngSource* s) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngError, PngWarning);
   if (!png) return false;
@@ -283,11 +297,17 @@ bool DecodePng(SPngSource* s) {
   png_read_info(png, info);
   s->width = png_get_image_width(png, info);
   s->height = png_get_image_height(png, info);
-  s->channels = png_get_channels(png, info);
-  s->bitDepth = png_get_bit_depth(png, info);
   if (!SizeAccepted(s->width, s->height)) png_error(png, "picture size not accepted");
+  // A grey or RGB picture with a transparent colour gets an alpha channel: 0 for that colour,
+  // opaque for every other pixel (grey below 8 bits is widened to 8 bits on the way).
+  const png_byte type = png_get_color_type(png, info);
+  if ((type == PNG_COLOR_TYPE_GRAY || type == PNG_COLOR_TYPE_RGB) &&
+      png_get_valid(png, info, PNG_INFO_tRNS))
+    png_set_tRNS_to_alpha(png);
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
+  s->channels = png_get_channels(png, info);
+  s->bitDepth = png_get_bit_depth(png, info);
   s->rowBytes = png_get_rowbytes(png, info);
   s->pixels = static_cast<uint8_t*>(std::malloc(s->rowBytes * s->height));
   s->rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * s->height));

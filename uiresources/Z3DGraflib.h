@@ -42,6 +42,8 @@ class CGraflib : public CDataRect {
   void SwapRedBlue();
   // Exchanges row k with row height - 1 - k.
   void FlipVertical();
+  // Exchanges column k with column width - 1 - k, whole pixels.
+  void FlipHorizontal();
   // A 24-bit picture and an 8-bit alpha picture of the same size become one 32-bit picture.
   bool AddAlphaChannel(const CGraflib& alpha);
 };

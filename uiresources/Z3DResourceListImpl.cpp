@@ -60,11 +60,7 @@ bool CZ3DResourceList::HoverAt(int32_t px, int32_t py) {
   CZ3DResource* hit = nullptr;
   if (mRoot) {
     LayoutAsDrawn();
-    try {
-      mRoot->HitWalk(mRoot->mContext, px, py, false, false);
-    } catch (const CInsideObject& in) {
-      hit = in.mResource;
-    }
+    hit = mRoot->HitWalk(mRoot->mContext, px, py, false, false);
   }
   if (!hit) {
     if (mHover) {
@@ -107,26 +103,44 @@ void CZ3DResourceList::HideTooltip() {
 }
 
 bool CZ3DResourceList::ClickHovered(std::string* nameOut, CZ3DResChild** placementOut) {
-  CZ3DResource* h = mHover;
-  if (!h) return false;
-  if (h->IsButtonFamily()) {
-    if (mFocus) {
-      mFocus->mHasFocus = false;
-      mFocus = nullptr;
-    }
-    h->AsButton()->Click();
-  } else if (h->mType == EZ3DTextfield) {
-    auto* f = static_cast<CZ3DResourceTextfield*>(h);
-    mFocus = f;
-    f->mHasFocus = true;
-    f->SetFocus();
-  } else if (h->mType == EZ3DListbox) {
-    static_cast<CZ3DResourceScrollList*>(h)->Press();
-  }
-  if (nameOut) *nameOut = h->mName;
-  if (placementOut) *placementOut = FindChild(h->mName);
-  Adjust();
+  if (!mHover) return false;
+  Click(*mHover, nameOut, placementOut);
   return true;
+}
+
+void CZ3DResourceList::PressButton(CZ3DResourceButton& button) {
+  Click(button, nullptr, nullptr);
+  mHover = nullptr;
+}
+
+void CZ3DResourceList::Click(CZ3DResource& res, std::string* nameOut,
+                             CZ3DResChild** placementOut) {
+  if (res.IsButtonFamily()) {
+    KillFocus();
+    if (CZ3DResourceTextfield* field = res.AsButton()->Click()) FocusField(*field);
+  } else if (res.mType == EZ3DTextfield) {
+    FocusField(static_cast<CZ3DResourceTextfield&>(res));
+  } else if (res.mType == EZ3DListbox) {
+    static_cast<CZ3DResourceScrollList&>(res).Press();
+  }
+  if (nameOut) *nameOut = res.mName;
+  if (placementOut) *placementOut = FindChild(res.mName);
+  Adjust();
+}
+
+void CZ3DResourceList::KeyInput(uint8_t code) {
+  if (mFocus) mFocus->KeyInput(code);
+}
+
+void CZ3DResourceList::FocusField(CZ3DResourceTextfield& field) {
+  field.mHasFocus = true;
+  field.SetFocus();
+  mFocus = &field;
+}
+
+void CZ3DResourceList::KillFocus() {
+  if (mFocus) mFocus->mHasFocus = false;
+  mFocus = nullptr;
 }
 
 CZ3DResChild* CZ3DResourceList::FindChild(const std::string& name) {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "uiresources/Z3DDatabase.h"
-#include "uiresources/Z3DResource.h"
+#include "uiresources/Z3DKinds.h"
 #include "uiresources/Z3DWords.h"
 
 #include <memory>
@@ -28,8 +28,24 @@ class CZ3DResourceList {
   void LayoutAsDrawn();
   bool HoverAt(int32_t px, int32_t py);
   bool TooltipTick();
+  // The click on the hovered resource; false when none is hovered.
   bool ClickHovered(std::string* nameOut, CZ3DResChild** placementOut);
+  // The button is clicked as a click on it would, and then no resource is hovered.
+  void PressButton(CZ3DResourceButton& button);
   void HideTooltip();
+  CZ3DResource* Hover() const { return mHover; }
+  // No resource is hovered; the tooltips stay as they are.
+  void ClearHover() { mHover = nullptr; }
+
+  // The focused text field, or null; the field takes the typed characters.
+  const CZ3DResourceTextfield* Focus() const { return mFocus; }
+  bool HasFocus() const { return mFocus != nullptr; }
+  void KeyInput(uint8_t code);
+  // The field gets the focus mark, is made ready for typing and becomes the focused field; a
+  // field that had the focus before keeps its mark.
+  void FocusField(CZ3DResourceTextfield& field);
+  // The focused field loses its focus mark and the list forgets it.
+  void KillFocus();
 
   CZ3DResChild* FindChild(const std::string& name);
   CZ3DResChild* FindChildIn(CZ3DResource* res, const std::string& name);
@@ -49,17 +65,12 @@ class CZ3DResourceList {
   // Flat list of the resources of the current description, in creation order.
   std::vector<CZ3DResource*> mResources;
   int32_t mLastError = 0;
-  CZ3DResourceTextfield* mFocus = nullptr;
-  CZ3DResource* mHover = nullptr;
   CZ3DColorList mColorList;
   CZ3DResourceRoot* mRoot = nullptr;
-  int32_t mHoverFrames = 0;
   std::string mFileName;
   std::string mBasePath;
 
- private:
-  bool ReadRecords(const std::string& path, const std::string* bytes);
-  void Interpret(const std::vector<CResourceRecord>& records);
+  // A new resource owned by the list for the rest of its life.
   template <class T>
   T* Create() {
     auto p = std::make_unique<T>();
@@ -67,6 +78,16 @@ class CZ3DResourceList {
     mStorage.push_back(std::move(p));
     return raw;
   }
+
+ private:
+  bool ReadRecords(const std::string& path, const std::string* bytes);
+  void Interpret(const std::vector<CResourceRecord>& records);
+  // What a click on the resource does, then the whole tree is laid out again.
+  void Click(CZ3DResource& res, std::string* nameOut, CZ3DResChild** placementOut);
+
+  CZ3DResourceTextfield* mFocus = nullptr;
+  CZ3DResource* mHover = nullptr;
+  int32_t mHoverFrames = 0;
   // Owner of every resource ever created, those of earlier readings and lines included, so that
   // pointers the host keeps stay valid.
   std::vector<std::unique_ptr<CZ3DResource>> mStorage;
@@ -74,7 +95,5 @@ class CZ3DResourceList {
 
 // The command dispatcher behind the exported entry.
 int32_t Dispatch(uint32_t code, void* data);
-// Report of a fatal error: through the host's callback, else on stderr.
-void ShowErrorMessage(const CErrorMessage& e);
 
 }  // namespace z3d

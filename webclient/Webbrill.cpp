@@ -14,7 +14,7 @@ namespace {
 
 std::mutex gMutex;
 std::atomic<bool> gAbort{false};
-webbrill::CWinHttpClient* gClient = nullptr;  // guarded by gMutex
+webbrill::CCurlClient* gClient = nullptr;  // guarded by gMutex
 
 class ClientLock {
  public:
@@ -62,7 +62,7 @@ TERRAX_EXPORT int Init(const ProxyRecord* record) {
   std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   ClientLock lock(true);
   delete gClient;
-  gClient = new webbrill::CWinHttpClient(record, &gAbort);
+  gClient = new webbrill::CCurlClient(record, &gAbort);
   return 1;
 }
 

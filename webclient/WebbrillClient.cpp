@@ -95,7 +95,7 @@ bool ParseUrl(const std::string& url, std::string* host, std::string* path) {
 
 // ---------------------------------------------------------------------------------------------
 
-CWinHttpClient::CWinHttpClient(const ProxyRecord* record, const std::atomic<bool>* abort)
+CCurlClient::CCurlClient(const ProxyRecord* record, const std::atomic<bool>* abort)
     : mAbort(abort) {
   if (record && record->mProxy && record->mProxy[0]) {
     mHasRecord = true;
@@ -109,13 +109,13 @@ CWinHttpClient::CWinHttpClient(const ProxyRecord* record, const std::atomic<bool
   ReadProxyConfig();
 }
 
-CWinHttpClient::~CWinHttpClient() {
+CCurlClient::~CCurlClient() {
   CloseConnection();
   // The password does not outlive the object in the heap.
   std::fill(mRecordPassword.begin(), mRecordPassword.end(), '\0');
 }
 
-void CWinHttpClient::SetProxyOptions(CURL* handle, unsigned proxyScheme) {
+void CCurlClient::SetProxyOptions(CURL* handle, unsigned proxyScheme) {
   if (mHasRecord) {
     std::string proxy = mRecordProxy.find("://") == std::string::npos ? "http://" + mRecordProxy
                                                                        : mRecordProxy;
@@ -188,7 +188,7 @@ void SetCommonOptions(CURL* handle, const std::atomic<bool>* abort) {
 
 }  // namespace
 
-CWinHttpClient::Round CWinHttpClient::Perform(const std::string& url, unsigned serverScheme,
+CCurlClient::Round CCurlClient::Perform(const std::string& url, unsigned serverScheme,
                                               unsigned proxyScheme, std::vector<char>* body) {
   Round round;
   CURL* h = mSession;
@@ -238,7 +238,7 @@ CWinHttpClient::Round CWinHttpClient::Perform(const std::string& url, unsigned s
   return round;
 }
 
-bool CWinHttpClient::OpenConnection(const char* host) {
+bool CCurlClient::OpenConnection(const char* host) {
   CloseConnection();
   mErrorCode = WEBBRILL_NO_ANSWER;
   HostPort server;
@@ -264,13 +264,13 @@ bool CWinHttpClient::OpenConnection(const char* host) {
   return true;
 }
 
-void CWinHttpClient::CloseConnection() {
+void CCurlClient::CloseConnection() {
   if (mSession) curl_easy_cleanup(mSession);
   mSession = nullptr;
   mConnected = false;
 }
 
-void CWinHttpClient::SetMethod(int method, const void* body, int length) {
+void CCurlClient::SetMethod(int method, const void* body, int length) {
   mMethod = method;
   mBody.clear();
   if (method != WEBBRILL_GET && body && length > 0) {
@@ -279,7 +279,7 @@ void CWinHttpClient::SetMethod(int method, const void* body, int length) {
   }
 }
 
-char* CWinHttpClient::ReceiveData(const char* path, int* length) {
+char* CCurlClient::ReceiveData(const char* path, int* length) {
   if (mMethod == WEBBRILL_GET) mBody.clear();
   if (!mConnected || !mSession || !path) return nullptr;
   std::string target;
@@ -334,7 +334,7 @@ char* CWinHttpClient::ReceiveData(const char* path, int* length) {
   return nullptr;
 }
 
-bool CWinHttpClient::GetProxy(char** host, int* port) {
+bool CCurlClient::GetProxy(char** host, int* port) {
   ReadProxyConfig();
   if (!host || !port || mSystemProxy.proxyList.empty()) return false;
   std::string name;
@@ -348,7 +348,7 @@ bool CWinHttpClient::GetProxy(char** host, int* port) {
   return true;
 }
 
-int CWinHttpClient::GetFile(const char* url, const char* localFile) {
+int CCurlClient::GetFile(const char* url, const char* localFile) {
   ReadProxyConfig();
   std::string host;
   std::string path;

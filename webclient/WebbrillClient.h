@@ -56,13 +56,14 @@ constexpr long kConnectTimeoutSeconds = 15;
 constexpr long kLowSpeedSeconds = 30;
 constexpr int kMaxRedirects = 5;
 
-class CWinHttpClient {
+// The library's one client object: the HTTP client on libcurl behind the nine entries.
+class CCurlClient {
  public:
   // abort: set by another thread to end the running transfer.
-  CWinHttpClient(const ProxyRecord* record, const std::atomic<bool>* abort);
-  ~CWinHttpClient();
-  CWinHttpClient(const CWinHttpClient&) = delete;
-  CWinHttpClient& operator=(const CWinHttpClient&) = delete;
+  CCurlClient(const ProxyRecord* record, const std::atomic<bool>* abort);
+  ~CCurlClient();
+  CCurlClient(const CCurlClient&) = delete;
+  CCurlClient& operator=(const CCurlClient&) = delete;
 
   void ReadProxyConfig() { mSystemProxy = ReadSystemProxy(); }
   bool OpenConnection(const char* host);

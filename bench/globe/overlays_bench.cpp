@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "globe/Gradnetz.h"
+#include "globe/LevelOfDetail.h"
 #include "globe/LineTile.h"
 #include "globe/TownDrawing.h"
 #include "graphics/Renderer.h"
-#include "graphics/StringList.h"
 
 namespace {
 
@@ -73,7 +73,8 @@ struct SScene {
     earth.SetTileGrid(100, 50);
     sphere = gluNewQuadric();
 
-    const CSegment centre = LabelTileOf(kLevel, static_cast<float>(kLon), static_cast<float>(kLat));
+    CSegment centre;
+    SetLonLat(centre, kLevel, static_cast<float>(kLon), static_cast<float>(kLat));
     for (int dx = -2; dx <= 1; ++dx)
       for (int dy = -2; dy <= 1; ++dy) visible.insert(CSegment(centre.x + dx, centre.y + dy, kLevel));
     CCharMap alphabet;

@@ -12,15 +12,16 @@
 
 #include <jpeglib.h>
 
-#include "PictureFixtures.h"
 #include "base/GraflibJpeg.h"
 #include "base/GraflibTga.h"
+#include "tests/support/PictureFixtures.h"
+#include "tests/support/TempFiles.h"
 
 using picfix::Bytes;
 
 namespace {
 
-picfix::TempDir* gDir = nullptr;
+testsupport::TempDir* gDir = nullptr;
 std::string gJpeg, gTga;
 
 // A terrain-like picture: smooth slopes, flat areas (runs for the TGA coder) and some texture.
@@ -38,7 +39,7 @@ Bytes Terrain(int w, int h) {
 }
 
 void Setup() {
-  gDir = new picfix::TempDir();
+  gDir = new testsupport::TempDir();
   gJpeg = gDir->File("tile.jpg");
   gTga = gDir->File("tile.tga");
   picfix::WriteJpeg(gJpeg, 256, 256, 3, Terrain(256, 256), 80);

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/GlobalContext.h"
-#include "app/MainWindow.h"
-#include "app/StdColor.h"
+#include "app/GraphicsHost.h"
+#include "globe/Program.h"
 #include "platform/messagebox.h"
 
 namespace {
@@ -38,10 +37,32 @@ TEST(StdColor, TableOfSeven) {
   EXPECT_EQ(GetStdColor(7), GetStdColor(0));  // outside the table: black, never a read past it
 }
 
-TEST(GlobalContext, CameraStartsWithItsDefaults) {
-  EXPECT_EQ(gContext.mCamera.mEye.z, -60);
-  EXPECT_EQ(gContext.mCamera.mCenter.z, 0);
-  EXPECT_EQ(gContext.mCamera.mUp.y, 1);
+// The program's entries of the graphics host: the main window record, the colour table and the
+// program's message box; the entries of the other subsystems are left to them.
+TEST(ProgramGraphicsHost, MainWindowColoursAndMessages) {
+  const SGraphicsHost host = ProgramGraphicsHost();
+  gMainWindow.mClientRect = plat::RECT{3, 4, 803, 604};
+  const plat::RECT client = host.clientRect();
+  EXPECT_EQ(client.left, 3);
+  EXPECT_EQ(client.bottom, 604);
+  EXPECT_EQ(host.mainWindow(), gMainWindow.mHwnd);
+  EXPECT_EQ(host.stdColor(2), GetStdColor(2));
+  plat::MessageBoxRecorder recorder;
+  host.showMessage("Fehler beim Schreiben der Datei x.jpg");
+  ASSERT_EQ(recorder.Boxes().size(), 1u);
+  EXPECT_EQ(recorder.Boxes()[0].caption, "Velmora Minoka-Terrax");
+  EXPECT_EQ(host.findCachedFile, nullptr);
+  EXPECT_EQ(host.printPicture, nullptr);
+  EXPECT_EQ(host.drawFeedbackPass, nullptr);
+  EXPECT_EQ(host.drawColourPickPass, nullptr);
+  gMainWindow.mClientRect = plat::RECT{0, 0, 0, 0};
+}
+
+// A fatal error of the graphics library is shown, then the program ends with a failure code.
+TEST(ProgramGraphicsHostDeathTest, FatalErrorShowsTheTextAndEndsWithCode1) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(ProgramGraphicsHost().fatalError("Texture not found: x.tga"), testing::ExitedWithCode(1),
+              "Texture not found: x.tga");
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "TestFiles.h"
 #include "base/CharMap.h"
 #include "base/TextHelpers.h"
+#include "tests/support/TempFiles.h"
 
 TEST(CharMap, StartsWithAndMapping) {
   CCharMap map;
@@ -33,26 +33,26 @@ TEST(CharMap, StartsWithAndMapping) {
 }
 
 TEST(CharMap, Files) {
-  testfiles::TempDir dir;
+  testsupport::TempDir dir;
   CCharMap map;
   EXPECT_EQ(map.LoadFilter(dir.File("missing").c_str()), 0);
   EXPECT_EQ(map.mLoaded, 0);
   for (int i = 0; i < 256; ++i) ASSERT_EQ(map.Map(static_cast<unsigned char>(i)), i);
 
   std::string pairs = std::string("aA\xE4\xC4", 4) + "z";  // two pairs and a lone byte
-  ASSERT_TRUE(testfiles::WriteBytes(dir.File("Alphabet,txt"), pairs));
+  ASSERT_TRUE(testsupport::WriteFile(dir.File("Alphabet,txt"), pairs));
   EXPECT_EQ(map.LoadFilter(dir.File("Alphabet,txt").c_str()), 2);
   EXPECT_EQ(map.mLoaded, 1);
   EXPECT_EQ(map.Map('a'), 'A');
   EXPECT_EQ(map.Map(0xE4), 0xC4);
   EXPECT_EQ(map.Map('z'), 'z');
 
-  ASSERT_TRUE(testfiles::WriteBytes(dir.File("empty.txt"), ""));
+  ASSERT_TRUE(testsupport::WriteFile(dir.File("empty.txt"), ""));
   CCharMap valid;
   EXPECT_TRUE(valid.LoadValidChars(dir.File("empty.txt").c_str()));
   EXPECT_EQ(valid.mLoaded, 1);
   for (int i = 0; i < 256; ++i) ASSERT_EQ(valid.Map(static_cast<unsigned char>(i)), 'Q');
-  ASSERT_TRUE(testfiles::WriteBytes(dir.File("Alphabet.txt"), "ab\xF6"));
+  ASSERT_TRUE(testsupport::WriteFile(dir.File("Alphabet.txt"), "ab\xF6"));
   EXPECT_TRUE(valid.LoadValidChars(dir.File("Alphabet.txt").c_str()));
   char name[] = "abc\xF6";
   valid.MapString(name);

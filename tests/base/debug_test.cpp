@@ -3,8 +3,8 @@
 #include <clocale>
 #include <string>
 
-#include "TestFiles.h"
 #include "base/Debug.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 
@@ -12,7 +12,7 @@ class DebugTest : public ::testing::Test {
  protected:
   void SetUp() override { CDebug::SetFileOutput(true); }
   void TearDown() override { CDebug::SetFileOutput(false); }
-  testfiles::TempDir mDir;
+  testsupport::TempDir mDir;
 };
 
 }  // namespace
@@ -23,7 +23,7 @@ TEST_F(DebugTest, LevelZeroWritesNothing) {
   log.SetFileName(file.c_str());
   log << "START" << 5 << DEBUG_ENDL;
   EXPECT_FALSE(log.Open());
-  EXPECT_FALSE(testfiles::PathExists(file));
+  EXPECT_FALSE(testsupport::PathExists(file));
   log << DEBUG_LEVEL_DOWN;
   EXPECT_EQ(log.Level(), 0);
   EXPECT_FALSE(log.IsActive());
@@ -38,16 +38,16 @@ TEST_F(DebugTest, LinesWithValuesAndManipulators) {
   const char* nothing = nullptr;
   log << "A " << int32_t(-12) << ' ' << uint16_t(7) << ' ' << true << ' ' << 0.5 << ' ' << nothing << DEBUG_ENDL;
   // The line is complete on disk while the log lives: the file was closed at the line end.
-  EXPECT_EQ(testfiles::ReadBytes(file), "A -12 7 true 0.5 (NULL)\n");
+  EXPECT_EQ(testsupport::ReadFile(file), "A -12 7 true 0.5 (NULL)\n");
   log << DEBUG_HEX << uint32_t(255) << DEBUG_DEC << ' ' << 255 << DEBUG_ENDL;
-  EXPECT_EQ(testfiles::ReadBytes(file), "A -12 7 true 0.5 (NULL)\nff 255\n");
+  EXPECT_EQ(testsupport::ReadFile(file), "A -12 7 true 0.5 (NULL)\nff 255\n");
   log.Enter("CFoo::Bar");
   log.WriteLineStart("START") << DEBUG_ENDL;
   log.Leave();
   log.WriteLineStart("OK") << DEBUG_ENDL;
-  EXPECT_EQ(testfiles::ReadBytes(file), "A -12 7 true 0.5 (NULL)\nff 255\nCFoo::Bar START\nOK\n");
+  EXPECT_EQ(testsupport::ReadFile(file), "A -12 7 true 0.5 (NULL)\nff 255\nCFoo::Bar START\nOK\n");
   log << DEBUG_LEVEL_DOWN << "gone" << DEBUG_ENDL;
-  EXPECT_EQ(testfiles::ReadBytes(file), "A -12 7 true 0.5 (NULL)\nff 255\nCFoo::Bar START\nOK\n");
+  EXPECT_EQ(testsupport::ReadFile(file), "A -12 7 true 0.5 (NULL)\nff 255\nCFoo::Bar START\nOK\n");
 }
 
 TEST_F(DebugTest, DoublesIgnoreAGermanLocale) {
@@ -57,7 +57,7 @@ TEST_F(DebugTest, DoublesIgnoreAGermanLocale) {
   log.SetFileName(file.c_str());
   log << DEBUG_LEVEL_UP << 0.25 << DEBUG_ENDL;
   std::setlocale(LC_ALL, "C");
-  EXPECT_EQ(testfiles::ReadBytes(file), "0.25\n");
+  EXPECT_EQ(testsupport::ReadFile(file), "0.25\n");
 }
 
 TEST_F(DebugTest, NoFileBeforeANameAndWithFileOutputOff) {
@@ -69,7 +69,7 @@ TEST_F(DebugTest, NoFileBeforeANameAndWithFileOutputOff) {
   log.SetFileName(file.c_str());
   log << "x" << DEBUG_ENDL;
   EXPECT_TRUE(log.IsActive());  // the level still counts
-  EXPECT_FALSE(testfiles::PathExists(file));
+  EXPECT_FALSE(testsupport::PathExists(file));
 }
 
 TEST_F(DebugTest, OpenFailureIsReported) {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "TestFiles.h"
 #include "base/FileIO.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 
@@ -19,10 +19,10 @@ struct Text {
 }  // namespace
 
 TEST(FileIO, ReadOpenRewindsAnOpenStream) {
-  testfiles::TempDir dir;
+  testsupport::TempDir dir;
   std::string a = dir.File("a.bin"), b = dir.File("b.bin");
-  ASSERT_TRUE(testfiles::WriteBytes(a, "abc"));
-  ASSERT_TRUE(testfiles::WriteBytes(b, "xyz"));
+  ASSERT_TRUE(testsupport::WriteFile(a, "abc"));
+  ASSERT_TRUE(testsupport::WriteFile(b, "xyz"));
   CFileIO f;
   ASSERT_TRUE(f.OpenFileRead(a.c_str()));
   EXPECT_EQ(f.ReadChar(), 'a');
@@ -32,9 +32,9 @@ TEST(FileIO, ReadOpenRewindsAnOpenStream) {
 }
 
 TEST(FileIO, ReadReportsShortReadsAndLeavesClosedBuffers) {
-  testfiles::TempDir dir;
+  testsupport::TempDir dir;
   std::string a = dir.File("a.bin");
-  ASSERT_TRUE(testfiles::WriteBytes(a, "abc"));
+  ASSERT_TRUE(testsupport::WriteFile(a, "abc"));
   CFileIO f;
   char buf[6];
   std::memset(buf, '#', sizeof buf);
@@ -54,9 +54,9 @@ TEST(FileIO, ReadReportsShortReadsAndLeavesClosedBuffers) {
 }
 
 TEST(FileIO, WholeFilesAndFolders) {
-  testfiles::TempDir dir;
+  testsupport::TempDir dir;
   std::string empty = dir.File("empty.txt"), sub = dir.File("sub");
-  ASSERT_TRUE(testfiles::WriteBytes(empty, ""));
+  ASSERT_TRUE(testsupport::WriteFile(empty, ""));
   ASSERT_TRUE(CFileIO::CreateDir(sub.c_str()));
   EXPECT_FALSE(CFileIO::CreateDir(sub.c_str()));
   EXPECT_TRUE(CFileIO::IsDirectory(sub.c_str()));
@@ -80,7 +80,7 @@ TEST(FileIO, WholeFilesAndFolders) {
   EXPECT_FALSE(CFileIO::AppendToFile(log.c_str(), nullptr, 3));
   EXPECT_TRUE(CFileIO::AppendToFile(log.c_str(), "ab", 2));  // creates it
   EXPECT_TRUE(CFileIO::AppendToFile(log.c_str(), "cd", 2));
-  EXPECT_EQ(testfiles::ReadBytes(log), "abcd");
+  EXPECT_EQ(testsupport::ReadFile(log), "abcd");
   EXPECT_EQ(CFileIO::GetFileSize(log.c_str()), 4);
   Text whole(CFileIO::ReadWholeFile(log.c_str(), &size));
   EXPECT_EQ(size, 4);
@@ -88,27 +88,27 @@ TEST(FileIO, WholeFilesAndFolders) {
 
   std::string copy = dir.File("copy.txt");
   CFileIO::CopyFile(log.c_str(), copy.c_str());
-  EXPECT_EQ(testfiles::ReadBytes(copy), "abcd");
+  EXPECT_EQ(testsupport::ReadFile(copy), "abcd");
   CFileIO::CopyFile(dir.File("missing").c_str(), dir.File("never").c_str());
-  EXPECT_FALSE(testfiles::PathExists(dir.File("never")));
+  EXPECT_FALSE(testsupport::PathExists(dir.File("never")));
   EXPECT_FALSE(CFileIO::WriteFile(dir.File("no/such/file").c_str(), "x", 1));
 
   // Backslashed program paths reach the same files.
   std::string back = dir.Path() + "\\sub\\w.txt";
   EXPECT_TRUE(CFileIO::WriteFile(back.c_str(), "1\r\n", 3));
-  EXPECT_EQ(testfiles::ReadBytes(sub + "/w.txt"), "1\r\n");
+  EXPECT_EQ(testsupport::ReadFile(sub + "/w.txt"), "1\r\n");
 }
 
 TEST(FileIO, UpdateInPlace) {
-  testfiles::TempDir dir;
+  testsupport::TempDir dir;
   std::string a = dir.File("a.bin");
-  ASSERT_TRUE(testfiles::WriteBytes(a, "0123456789"));
+  ASSERT_TRUE(testsupport::WriteFile(a, "0123456789"));
   CFileIO f;
   ASSERT_TRUE(f.OpenUpdateAt(a.c_str(), 4));
   EXPECT_EQ(f.Tell(), 4);
   EXPECT_TRUE(f.Write("AB", 2));
   f.Close();
-  EXPECT_EQ(testfiles::ReadBytes(a), "0123AB6789");
+  EXPECT_EQ(testsupport::ReadFile(a), "0123AB6789");
   EXPECT_FALSE(f.OpenUpdateAt(dir.File("missing").c_str(), 0));
   EXPECT_FALSE(f.Write("x", 1));
   ASSERT_TRUE(f.OpenWrite(a.c_str()));
@@ -116,7 +116,7 @@ TEST(FileIO, UpdateInPlace) {
   EXPECT_TRUE(f.WriteCRLF());
   EXPECT_TRUE(f.PutChar('z'));
   f.Close();
-  EXPECT_EQ(testfiles::ReadBytes(a), "k v\r\nz");
+  EXPECT_EQ(testsupport::ReadFile(a), "k v\r\nz");
 }
 
 TEST(FileIO, TextHelpers) {
@@ -186,9 +186,9 @@ TEST(FileIO, TextHelpers) {
 }
 
 TEST(FileIO, OpenStreamOnlyForFiles) {
-  testfiles::TempDir dir;
+  testsupport::TempDir dir;
   std::string a = dir.File("a.bin");
-  ASSERT_TRUE(testfiles::WriteBytes(a, "z"));
+  ASSERT_TRUE(testsupport::WriteFile(a, "z"));
   FILE* f = CFileIOSource::OpenStream(a.c_str());
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(std::fgetc(f), 'z');

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "TestFiles.h"
 #include "base/FileTree.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 
@@ -18,13 +18,13 @@ void MakeTree(const std::string& root) {
   ASSERT_EQ(mkdir((root + "/sub/deep").c_str(), 0755), 0);
   ASSERT_EQ(mkdir((root + "/sub/deep/empty").c_str(), 0755), 0);
   for (const char* f : {"/a.txt", "/.hidden", "/sub/b.txt", "/sub/deep/c.txt"})
-    ASSERT_TRUE(testfiles::WriteBytes(root + f, "x"));
+    ASSERT_TRUE(testsupport::WriteFile(root + f, "x"));
 }
 
 }  // namespace
 
 TEST(FileTree, WalkVisitsFoldersBeforeTheirContents) {
-  testfiles::TempDir dir;
+  testsupport::TempDir dir;
   std::string root = dir.File("cache");
   MakeTree(root);
   CFileTree tree;
@@ -39,8 +39,8 @@ TEST(FileTree, WalkVisitsFoldersBeforeTheirContents) {
 }
 
 TEST(FileTree, BuildRefusesFilesAndMissingPaths) {
-  testfiles::TempDir dir;
-  ASSERT_TRUE(testfiles::WriteBytes(dir.File("f"), "x"));
+  testsupport::TempDir dir;
+  ASSERT_TRUE(testsupport::WriteFile(dir.File("f"), "x"));
   CFileTree tree;
   testing::internal::CaptureStdout();
   EXPECT_FALSE(tree.Build(dir.File("f").c_str()));
@@ -54,49 +54,49 @@ TEST(FileTree, BuildRefusesFilesAndMissingPaths) {
 TEST(FileTree, DeleteTree) {
   for (bool removeRoot : {false, true}) {
     SCOPED_TRACE(removeRoot);
-    testfiles::TempDir dir;
+    testsupport::TempDir dir;
     std::string root = dir.File("cache");
     MakeTree(root);
     CFileTree tree;
     EXPECT_TRUE(tree.DeleteTree(root.c_str(), removeRoot));
-    EXPECT_FALSE(testfiles::PathExists(root + "/a.txt"));
-    EXPECT_FALSE(testfiles::PathExists(root + "/sub"));
+    EXPECT_FALSE(testsupport::PathExists(root + "/a.txt"));
+    EXPECT_FALSE(testsupport::PathExists(root + "/sub"));
     // A name beginning with '.' is neither listed nor deleted, so the root stays.
-    EXPECT_TRUE(testfiles::PathExists(root + "/.hidden"));
+    EXPECT_TRUE(testsupport::PathExists(root + "/.hidden"));
   }
-  testfiles::TempDir dir;
+  testsupport::TempDir dir;
   std::string root = dir.File("plain");
   ASSERT_EQ(mkdir(root.c_str(), 0755), 0);
   ASSERT_EQ(mkdir((root + "/x").c_str(), 0755), 0);
   CFileTree keep, drop;
   EXPECT_TRUE(keep.DeleteTree(root.c_str(), false));
-  EXPECT_TRUE(testfiles::PathExists(root));
-  EXPECT_FALSE(testfiles::PathExists(root + "/x"));
+  EXPECT_TRUE(testsupport::PathExists(root));
+  EXPECT_FALSE(testsupport::PathExists(root + "/x"));
   EXPECT_TRUE(drop.DeleteTree(root.c_str(), true));
-  EXPECT_FALSE(testfiles::PathExists(root));
+  EXPECT_FALSE(testsupport::PathExists(root));
 }
 
 TEST(FileTree, DeleteNeverFollowsALinkOutOfTheTree) {
-  testfiles::TempDir dir;
+  testsupport::TempDir dir;
   std::string outside = dir.File("outside");
   ASSERT_EQ(mkdir(outside.c_str(), 0755), 0);
   ASSERT_EQ(mkdir((outside + "/inner").c_str(), 0755), 0);
-  ASSERT_TRUE(testfiles::WriteBytes(outside + "/keep.txt", "precious"));
-  ASSERT_TRUE(testfiles::WriteBytes(outside + "/inner/keep2.txt", "precious"));
+  ASSERT_TRUE(testsupport::WriteFile(outside + "/keep.txt", "precious"));
+  ASSERT_TRUE(testsupport::WriteFile(outside + "/inner/keep2.txt", "precious"));
   std::string root = dir.File("cache");
   MakeTree(root);
   ASSERT_EQ(symlink(outside.c_str(), (root + "/sub/link").c_str()), 0);
   ASSERT_EQ(symlink((outside + "/keep.txt").c_str(), (root + "/filelink").c_str()), 0);
   CFileTree tree;
   EXPECT_TRUE(tree.DeleteTree(root.c_str(), true));
-  EXPECT_FALSE(testfiles::PathExists(root + "/sub/link"));
-  EXPECT_FALSE(testfiles::PathExists(root + "/filelink"));
-  EXPECT_EQ(testfiles::ReadBytes(outside + "/keep.txt"), "precious");
-  EXPECT_EQ(testfiles::ReadBytes(outside + "/inner/keep2.txt"), "precious");
+  EXPECT_FALSE(testsupport::PathExists(root + "/sub/link"));
+  EXPECT_FALSE(testsupport::PathExists(root + "/filelink"));
+  EXPECT_EQ(testsupport::ReadFile(outside + "/keep.txt"), "precious");
+  EXPECT_EQ(testsupport::ReadFile(outside + "/inner/keep2.txt"), "precious");
 }
 
 TEST(FileTree, LongPaths) {
-  testfiles::TempDir dir;
+  testsupport::TempDir dir;
   std::string path = dir.File("root");
   ASSERT_EQ(mkdir(path.c_str(), 0755), 0);
   std::string deepest = path;
@@ -104,9 +104,9 @@ TEST(FileTree, LongPaths) {
     deepest += "/" + std::string(60, static_cast<char>('a' + i));
     ASSERT_EQ(mkdir(deepest.c_str(), 0755), 0);
   }
-  ASSERT_TRUE(testfiles::WriteBytes(deepest + "/f.txt", "x"));
+  ASSERT_TRUE(testsupport::WriteFile(deepest + "/f.txt", "x"));
   ASSERT_GT(deepest.size(), 256u);
   CFileTree tree;
   EXPECT_TRUE(tree.DeleteTree(path.c_str(), false));
-  EXPECT_FALSE(testfiles::PathExists(path + "/" + std::string(60, 'a')));
+  EXPECT_FALSE(testsupport::PathExists(path + "/" + std::string(60, 'a')));
 }

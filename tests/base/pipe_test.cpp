@@ -10,11 +10,11 @@
 #include <mutex>
 #include <string>
 
-#include "TestFiles.h"
 #include "base/Thread.h"
 #include "base/WindowsPipe.h"
 #include "platform/pipe.h"
 #include "platform/sync.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ class PipeTest : public ::testing::Test {
     return !t.IsRunning();
   }
 
-  testfiles::TempDir mRuntime;
+  testsupport::TempDir mRuntime;
   std::string mOld, mName, mPath;
   bool mHadOld = false;
 };

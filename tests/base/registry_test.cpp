@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "TestFiles.h"
 #include "base/Registry2.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ class RegistryTest : public ::testing::Test {
         "\"Unterminated\"=hex:41,42,43\r\n"
         "\"Big\"=" + big + "\r\n"
         "\"Exact\"=" + exact + "\r\n";
-    ASSERT_TRUE(testfiles::WriteBytes(mDir.File("registry.txt"), store));
+    ASSERT_TRUE(testsupport::WriteFile(mDir.File("registry.txt"), store));
     const char* old = std::getenv("TERRAX_REGISTRY_FILE");
     mHadOld = old != nullptr;
     if (old) mOld = old;
@@ -38,7 +38,7 @@ class RegistryTest : public ::testing::Test {
     if (mHadOld) setenv("TERRAX_REGISTRY_FILE", mOld.c_str(), 1);
     else unsetenv("TERRAX_REGISTRY_FILE");
   }
-  testfiles::TempDir mDir;
+  testsupport::TempDir mDir;
   std::string mOld;
   bool mHadOld = false;
 };

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "LocaleGuard.h"
-#include "TestFiles.h"
 #include "base/Database.h"
 #include "base/Parser.h"
 #include "platform/folders.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 
@@ -76,11 +76,11 @@ std::vector<DynamicCase> DynamicCases() {
 }
 
 void CheckDynamicCases() {
-  testfiles::TempDir dir;
+  testsupport::TempDir dir;
   for (const DynamicCase& c : DynamicCases()) {
     SCOPED_TRACE(c.what);
     std::string path = dir.File("settings.txt");
-    ASSERT_TRUE(testfiles::WriteBytes(path, c.bytes));
+    ASSERT_TRUE(testsupport::WriteFile(path, c.bytes));
     int32_t count = -1;
     EXPECT_EQ(ReadDynamicRows(path, c.escape, &count), c.rows);
     EXPECT_EQ(count, static_cast<int32_t>(c.rows.size()));
@@ -109,11 +109,11 @@ std::vector<ReadCase> ReadCases() {
 }
 
 void CheckReadCases() {
-  testfiles::TempDir dir;
+  testsupport::TempDir dir;
   for (const ReadCase& c : ReadCases()) {
     SCOPED_TRACE(c.what);
     std::string path = dir.File("list.txt");
-    ASSERT_TRUE(testfiles::WriteBytes(path, c.bytes));
+    ASSERT_TRUE(testsupport::WriteFile(path, c.bytes));
     CDatabase2 db;
     EXPECT_EQ(db.Read(path.c_str(), c.separator), static_cast<int32_t>(c.rows.size()));
     EXPECT_EQ(RecordRows(db), c.rows);
@@ -129,9 +129,9 @@ TEST(Database, ReadDynamicUnderGermanLocale) {
   GermanLocale de;
   if (!de.Active()) GTEST_SKIP() << "de_DE.UTF-8 missing";
   CheckDynamicCases();
-  testfiles::TempDir dir;
+  testsupport::TempDir dir;
   std::string path = dir.File("settings.txt");
-  ASSERT_TRUE(testfiles::WriteBytes(path, "FOG_DENSITY 0.300000\r\nZOOM -12 7\r\nEMPTY\r\nBAD x1,5\r\n"));
+  ASSERT_TRUE(testsupport::WriteFile(path, "FOG_DENSITY 0.300000\r\nZOOM -12 7\r\nEMPTY\r\nBAD x1,5\r\n"));
   CDatabase db;
   ASSERT_EQ(db.ReadDynamic(path.c_str(), false), 4);
   CDatabaseRecord* r = db.GetFirst();
@@ -149,9 +149,9 @@ TEST(Database, ReadDynamicUnderGermanLocale) {
 }
 
 TEST(Database, ReadDynamicAppendsAndReportsMissingFiles) {
-  testfiles::TempDir dir;
+  testsupport::TempDir dir;
   std::string path = dir.File("a.txt");
-  ASSERT_TRUE(testfiles::WriteBytes(path, "A 1\n"));
+  ASSERT_TRUE(testsupport::WriteFile(path, "A 1\n"));
   CDatabase db;
   EXPECT_EQ(db.ReadDynamic(path.c_str(), false), 1);
   EXPECT_EQ(db.ReadDynamic(path.c_str(), false), 2);  // earlier records stay in front
@@ -169,9 +169,9 @@ TEST(Database, ReadUnderGermanLocale) {
 }
 
 TEST(Database, ReadMissingFileKeepsEarlierRecords) {
-  testfiles::TempDir dir;
+  testsupport::TempDir dir;
   std::string path = dir.File("a.txt");
-  ASSERT_TRUE(testfiles::WriteBytes(path, "A\tB\n"));
+  ASSERT_TRUE(testsupport::WriteFile(path, "A\tB\n"));
   CDatabase2 db;
   EXPECT_EQ(db.Read(path.c_str(), '\t'), 1);
   EXPECT_EQ(db.Read(dir.File("missing").c_str(), '\t'), 0);
@@ -185,9 +185,9 @@ TEST(Database, ReadWindowsOfALargerFile) {
   const std::string head = "HEAD\tx\r\n";
   const std::string record = "NAME\tDoc\r\nFILE\t100031_005_2b_karte.jpg\r\nFILE\tb.jpg\r\n";
   const std::string next = "NAME\tNext\r\n";
-  testfiles::TempDir dir;
+  testsupport::TempDir dir;
   std::string path = dir.File("files.txt");
-  ASSERT_TRUE(testfiles::WriteBytes(path, head + record + next));
+  ASSERT_TRUE(testsupport::WriteFile(path, head + record + next));
   const int32_t start = static_cast<int32_t>(head.size());
   const int32_t len = static_cast<int32_t>(record.size());
   const Rows inRecord = {{"NAME", "Doc"}, {"FILE", "100031_005_2b_karte.jpg"}, {"FILE", "b.jpg"}};
@@ -219,9 +219,9 @@ TEST(Database, ReadWindowsOfALargerFile) {
 }
 
 TEST(Database, ReadTags) {
-  testfiles::TempDir dir;
+  testsupport::TempDir dir;
   std::string path = dir.File("desc.txt");
-  ASSERT_TRUE(testfiles::WriteBytes(path,
+  ASSERT_TRUE(testsupport::WriteFile(path,
                                     "* descriptor\r\nnorth\t54.25\r\nsouth\t47.5\r\nrotation\t-1.5\r\n"
                                     "count\t12\r\nfile\tfirst.jpg\r\nfile\tkarte.jpg\r\nalpha\r\nunknown\t1\r\n"));
   for (int german = 0; german < 2; ++german) {
@@ -334,9 +334,9 @@ TEST(Parser, SplitTokensAndLines) {
 }
 
 TEST(Parser, GetFileList) {
-  testfiles::TempDir dir;
+  testsupport::TempDir dir;
   for (const char* name : {"szene_2.xml", "SZENE_10.XML", "szene_1.xml", "other.txt", "noext"})
-    ASSERT_TRUE(testfiles::WriteBytes(dir.File(name), "x"));
+    ASSERT_TRUE(testsupport::WriteFile(dir.File(name), "x"));
   auto names = [](char** list) {
     std::vector<std::string> v;
     for (char** p = list; *p; ++p) v.push_back(*p);
@@ -356,7 +356,7 @@ TEST(Parser, GetFileList) {
 TEST(Parser, SetCurrentDirToProgramDir) {
   char before[4096];
   ASSERT_NE(getcwd(before, sizeof before), nullptr);
-  testfiles::TempDir dir;
+  testsupport::TempDir dir;
   ASSERT_EQ(chdir(dir.Path().c_str()), 0);
   SetCurrentDirToProgramDir();
   char now[4096];

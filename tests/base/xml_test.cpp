@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "TestFiles.h"
 #include "base/Xml.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 
@@ -66,9 +66,9 @@ TEST(Xml, FilesAndMemoryGiveTheSameTree) {
   const std::string text =
       "<?xml version=\"1.0\"?>\r\n<szene>\r\n\t<name>Rhein</name>\r\n\t<view>\r\n\t\t<long>7.5</long>\r\n"
       "\t</view>\r\n</szene>\r\n";
-  testfiles::TempDir dir;
+  testsupport::TempDir dir;
   std::string path = dir.File("szene_1.xml");
-  ASSERT_TRUE(testfiles::WriteBytes(path, text));
+  ASSERT_TRUE(testsupport::WriteFile(path, text));
   CXml xml;
   ASSERT_TRUE(xml.Parse(path.c_str(), 0));
   std::string fromFile;
@@ -76,7 +76,7 @@ TEST(Xml, FilesAndMemoryGiveTheSameTree) {
   EXPECT_EQ(fromFile, ParseText(text));
   EXPECT_EQ(fromFile, "1:?xml version=?=|2:szene=|3:name=Rhein|3:view=|4:long=7.5");
 
-  ASSERT_TRUE(testfiles::WriteBytes(dir.File("empty.xml"), ""));
+  ASSERT_TRUE(testsupport::WriteFile(dir.File("empty.xml"), ""));
   CXml empty;
   EXPECT_TRUE(empty.Parse(dir.File("empty.xml").c_str(), 0));
   EXPECT_TRUE(empty.mChildren.empty());

@@ -18,7 +18,7 @@
 
 #include "base/WindowsPipe.h"
 #include "platform/sync.h"
-#include "test_util.h"
+#include "tests/support/TempFiles.h"
 
 namespace bridgetest {
 

@@ -55,7 +55,7 @@ class BridgeTest : public ::testing::Test {
     ASSERT_EQ(mkdir(Install().c_str(), 0755), 0);
     // Programs of both editions that only leave a mark: a start is seen, a forward finds no pipe.
     for (const char* program : {"TerraxMinoka", "TerraxOnline"}) {
-      ASSERT_TRUE(plattest::WriteFile(Install() + "/" + program, "#!/bin/sh\necho " + std::string(program) +
+      ASSERT_TRUE(testsupport::WriteFile(Install() + "/" + program, "#!/bin/sh\necho " + std::string(program) +
                                                                      " >> " + Marker() + "\n",
                                       0755));
     }
@@ -65,18 +65,18 @@ class BridgeTest : public ::testing::Test {
     ASSERT_TRUE(mBridge.StartServer(0, 16));
   }
   void WriteEditions(const bridgetest::Editions& editions) {
-    ASSERT_TRUE(plattest::WriteFile(mHome / "registry.txt", editions.Text(), 0644));
+    ASSERT_TRUE(testsupport::WriteFile(mHome / "registry.txt", editions.Text(), 0644));
   }
   std::string Install() const { return mHome / "install"; }
   std::string Marker() const { return mHome / "started.txt"; }
-  std::string Started() const { return plattest::ReadFile(Marker()); }
+  std::string Started() const { return testsupport::ReadFile(Marker()); }
   int Port() const { return mBridge.BoundPort(); }
   // The globe program counts as running.
   void HoldInstanceLock() { ASSERT_TRUE(mInstance.Acquire(kTerraxInstanceName)); }
   void StartStandIn() { ASSERT_TRUE(mStandIn.Create("terraxpipe")); }
 
-  plattest::ScopedHome mHome;  // its own runtime folder: the pipe and the lock are private to the test
-  plattest::ScopedEnv mRegistry{"TERRAX_REGISTRY_FILE", mHome / "registry.txt"};
+  testsupport::ScopedHome mHome;  // its own runtime folder: the pipe and the lock are private to the test
+  testsupport::ScopedEnv mRegistry{"TERRAX_REGISTRY_FILE", mHome / "registry.txt"};
   plat::InstanceLock mInstance;
   bridgetest::PipeStandIn mStandIn;
   TestBridge mBridge;  // last: it ends first
@@ -245,9 +245,9 @@ TEST_F(BridgeTest, A64KiBLineIsRefusedAndOthersServed) {
 }
 
 TEST(BridgeEnd, ABridgeEndsWhileAForwardWaitsForThePipe) {
-  plattest::ScopedHome home;
-  plattest::ScopedEnv registry("TERRAX_REGISTRY_FILE", home / "registry.txt");
-  ASSERT_TRUE(plattest::WriteFile(home / "registry.txt", bridgetest::Editions{"", "", "", "/nonexistent", "", ""}.Text()));
+  testsupport::ScopedHome home;
+  testsupport::ScopedEnv registry("TERRAX_REGISTRY_FILE", home / "registry.txt");
+  ASSERT_TRUE(testsupport::WriteFile(home / "registry.txt", bridgetest::Editions{"", "", "", "/nonexistent", "", ""}.Text()));
   plat::InstanceLock instance;
   ASSERT_TRUE(instance.Acquire(kTerraxInstanceName));
   {
@@ -266,9 +266,9 @@ TEST(BridgeEnd, ABridgeEndsWhileAForwardWaitsForThePipe) {
 // A pipe server of another user on the globe's pipe: the bridge does not talk to it.
 TEST(BridgePipePeer, APipeOfAnotherUserIsRefused) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to serve as another user";
-  plattest::ScopedHome home;
-  plattest::ScopedEnv registry("TERRAX_REGISTRY_FILE", home / "registry.txt");
-  ASSERT_TRUE(plattest::WriteFile(home / "registry.txt", bridgetest::Editions{"", "", "", "/nonexistent", "", ""}.Text()));
+  testsupport::ScopedHome home;
+  testsupport::ScopedEnv registry("TERRAX_REGISTRY_FILE", home / "registry.txt");
+  ASSERT_TRUE(testsupport::WriteFile(home / "registry.txt", bridgetest::Editions{"", "", "", "/nonexistent", "", ""}.Text()));
   plat::InstanceLock instance;
   ASSERT_TRUE(instance.Acquire(kTerraxInstanceName));
   const std::string path = plat::PipeSocketPath(kTerraxPipePath);

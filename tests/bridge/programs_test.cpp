@@ -62,7 +62,7 @@ class ProgramsTest : public ::testing::Test {
     ASSERT_EQ(mkdir(Install().c_str(), 0755), 0);
     ASSERT_EQ(symlink(kFakeGlobe.c_str(), (Install() + "/TerraxMinoka").c_str()), 0);
     bridgetest::Editions editions{Install(), "Velmora Minoka-Terrax", "1.0.19", "", "", ""};
-    ASSERT_TRUE(plattest::WriteFile(mHome / "registry.txt", editions.Text(), 0644));
+    ASSERT_TRUE(testsupport::WriteFile(mHome / "registry.txt", editions.Text(), 0644));
   }
   void TearDown() override {
     if (mBridgePid > 0) {
@@ -71,7 +71,7 @@ class ProgramsTest : public ::testing::Test {
     }
   }
   std::string Install() const { return mHome / "install"; }
-  std::string Output(const char* name) const { return plattest::ReadFile(mHome / name); }
+  std::string Output(const char* name) const { return testsupport::ReadFile(mHome / name); }
   void StartBridge() {
     mBridgePid = Spawn(kBridge, {}, mHome / "bridge.txt");
     ASSERT_GT(mBridgePid, 0);
@@ -86,7 +86,7 @@ class ProgramsTest : public ::testing::Test {
     const std::string out = mHome / ("curl" + std::to_string(++mCurls) + ".txt");
     pid_t pid = Spawn("curl", all, out);
     EXPECT_EQ(WaitExit(pid, 30000), 0);
-    return plattest::ReadFile(out);
+    return testsupport::ReadFile(out);
   }
   std::string Url(const std::string& name) const { return "http://127.0.0.1:" + std::to_string(mPort) + "/" + name; }
   // Ends the bridge with the stop tool; the bridge's exit code.
@@ -97,11 +97,11 @@ class ProgramsTest : public ::testing::Test {
     return code;
   }
 
-  plattest::ScopedHome mHome;
+  testsupport::ScopedHome mHome;
   int mPort = bridgetest::FreePort();
-  plattest::ScopedEnv mPortSetting{"TERRAX_BRIDGE_PORT", std::to_string(mPort)};
-  plattest::ScopedEnv mRegistry{"TERRAX_REGISTRY_FILE", mHome / "registry.txt"};
-  plattest::ScopedEnv mRecord{"TERRAX_FAKE_GLOBE_RECORD", mHome / "globe.txt"};
+  testsupport::ScopedEnv mPortSetting{"TERRAX_BRIDGE_PORT", std::to_string(mPort)};
+  testsupport::ScopedEnv mRegistry{"TERRAX_REGISTRY_FILE", mHome / "registry.txt"};
+  testsupport::ScopedEnv mRecord{"TERRAX_FAKE_GLOBE_RECORD", mHome / "globe.txt"};
   pid_t mBridgePid = -1;
   int mCurls = 0;
 };
@@ -197,7 +197,7 @@ TEST_F(ProgramsTest, DescriptorsStayFlatOverAThousandConnections) {
 TEST_F(ProgramsTest, TheBridgeStartsTheGlobeAndForwardsToIt) {
   // The stand-in opens its pipe a while after its start, as the program does near the end of its
   // start-up: the bridge retries until the pipe takes the name.
-  plattest::ScopedEnv delay("TERRAX_FAKE_GLOBE_DELAY_MS", "1500");
+  testsupport::ScopedEnv delay("TERRAX_FAKE_GLOBE_DELAY_MS", "1500");
   StartBridge();
   ASSERT_FALSE(plat::InstanceLockHeld(kTerraxInstanceName));
   EXPECT_EQ(Curl({"-o", "/dev/null", "-w", "%{http_code}", Url("load?100099-8_1_12_3_0&app=1")}), "204");

@@ -9,7 +9,7 @@
 #include "bridge/Internet.h"
 #include "bridge/InternetServer.h"
 #include "bridge/TerraxIserver.h"
-#include "test_util.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 
@@ -138,7 +138,7 @@ TEST(BridgePortSetting, Table) {
       {"080", 80},      {"999999", 12550},
   };
   for (const Case& c : cases) {
-    plattest::ScopedEnv env("TERRAX_BRIDGE_PORT", c.value);
+    testsupport::ScopedEnv env("TERRAX_BRIDGE_PORT", c.value);
     EXPECT_EQ(BridgePort(), c.port) << (c.value ? c.value : "(unset)");
   }
 }

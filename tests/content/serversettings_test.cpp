@@ -10,14 +10,14 @@
 #include "base/TextHelpers.h"
 #include "content/ServerSettings.h"
 #include "tests/base/LocaleGuard.h"
-#include "tests/platform/test_util.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 
-using plattest::ReadFile;
-using plattest::ScopedEnv;
-using plattest::TempDir;
-using plattest::WriteFile;
+using testsupport::ReadFile;
+using testsupport::ScopedEnv;
+using testsupport::TempDir;
+using testsupport::WriteFile;
 
 const std::string kKey = kDefaultScrambleKey;
 

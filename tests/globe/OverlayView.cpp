@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "globe/LineTile.h"
-#include "tests/graphics/gl_test_context.h"
+#include "tests/graphics/gl_helpers.h"
 
 namespace overlay {
 

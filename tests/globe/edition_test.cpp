@@ -3,7 +3,7 @@
 #include <string>
 
 #include "globe/Edition.h"
-#include "tests/platform/test_util.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 
@@ -63,15 +63,15 @@ TEST(Edition, RegistryStoresAgainstEditionAtlasCodeAndTitle) {
       {"a long text is not a number", Store("\"Bundesland_BY\"=\"ja, Bayern\"\n"), 5, 100032, 100755,
        base + " - Nordrhein-Westfalen"},
   };
-  plattest::ScopedHome home;
-  plattest::TempDir dir;
+  testsupport::ScopedHome home;
+  testsupport::TempDir dir;
   for (const EditionCase& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string file = dir / (std::string("store-") + std::to_string(&c - cases) + ".txt");
     if (!c.store.empty()) {
-      ASSERT_TRUE(plattest::WriteFile(file, c.store, 0644));
+      ASSERT_TRUE(testsupport::WriteFile(file, c.store, 0644));
     }
-    plattest::ScopedEnv env("TERRAX_REGISTRY_FILE", file);
+    testsupport::ScopedEnv env("TERRAX_REGISTRY_FILE", file);
     const int32_t edition = ReadStateEdition();
     EXPECT_EQ(edition, c.edition);
     EXPECT_EQ(EditionAtlasCode(edition), c.atlasCode);

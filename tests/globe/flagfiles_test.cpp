@@ -8,8 +8,7 @@
 #include "globe/FlagFiles.h"
 #include "globe/GlobalContext.h"
 #include "platform/folders.h"
-#include "tests/base/TestFiles.h"
-#include "tests/platform/test_util.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 
@@ -28,7 +27,7 @@ class FlagFilesTest : public ::testing::Test {
   bool Read() const { return ReadFlagLine(kVersionTestFile, kSkipCheckFlag); }
   void Write(bool set) const { WriteFlagLine(kVersionTestFile, kSkipCheckFlag, set); }
 
-  plattest::ScopedHome mHome;
+  testsupport::ScopedHome mHome;
   std::string mSettings;
   std::string mOldSettPath;
 };
@@ -36,13 +35,13 @@ class FlagFilesTest : public ::testing::Test {
 TEST_F(FlagFilesTest, WritingIntoAMissingFileMakesOneLineThenChangesOneCharacter) {
   EXPECT_FALSE(Read());
   Write(true);
-  EXPECT_EQ(testfiles::ReadBytes(File()), "SKIPCHECK\t1\n");
+  EXPECT_EQ(testsupport::ReadFile(File()), "SKIPCHECK\t1\n");
   EXPECT_TRUE(Read());
   Write(false);
-  EXPECT_EQ(testfiles::ReadBytes(File()), "SKIPCHECK\t0\n");
+  EXPECT_EQ(testsupport::ReadFile(File()), "SKIPCHECK\t0\n");
   EXPECT_FALSE(Read());
   Write(true);
-  EXPECT_EQ(testfiles::ReadBytes(File()), "SKIPCHECK\t1\n");
+  EXPECT_EQ(testsupport::ReadFile(File()), "SKIPCHECK\t1\n");
 }
 
 // File contents against what reading gives and what writing the flag as set leaves.
@@ -68,15 +67,15 @@ TEST_F(FlagFilesTest, FileContentsAgainstReadAndWrite) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_TRUE(testfiles::WriteBytes(File(), c.bytes));
+    ASSERT_TRUE(testsupport::WriteFile(File(), c.bytes));
     EXPECT_EQ(Read(), c.read);
     Write(true);
-    EXPECT_EQ(testfiles::ReadBytes(File()), c.afterWrite);
+    EXPECT_EQ(testsupport::ReadFile(File()), c.afterWrite);
   }
 }
 
 TEST_F(FlagFilesTest, TheFileNameIsFoundWithoutCase) {
-  ASSERT_TRUE(testfiles::WriteBytes(mSettings + "/versiontest.txt", "SKIPCHECK\t1\n"));
+  ASSERT_TRUE(testsupport::WriteFile(mSettings + "/versiontest.txt", "SKIPCHECK\t1\n"));
   EXPECT_TRUE(Read());
 }
 
@@ -90,8 +89,8 @@ TEST_F(FlagFilesTest, AFolderOfTheFileNameIsNoFile) {
 }
 
 TEST(DirectoryExists, FoldersFilesAndMissingPaths) {
-  testfiles::TempDir dir;
-  ASSERT_TRUE(testfiles::WriteBytes(dir.File("datei.txt"), "x"));
+  testsupport::TempDir dir;
+  ASSERT_TRUE(testsupport::WriteFile(dir.File("datei.txt"), "x"));
   ASSERT_EQ(::mkdir(dir.File("Ordner").c_str(), 0700), 0);
   char before[4096];
   ASSERT_NE(::getcwd(before, sizeof before), nullptr);

@@ -7,10 +7,11 @@
 
 #include <string>
 
-#include "PictureFixtures.h"
 #include "globe/GlobeFonts.h"
-#include "tests/graphics/fixtures2.h"
-#include "tests/graphics/gl_test_context.h"
+#include "tests/graphics/file_writers.h"
+#include "tests/graphics/gl_helpers.h"
+#include "tests/support/PictureFixtures.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 
@@ -31,14 +32,14 @@ class GlobeFonts : public ::testing::Test {
     alpha.depth = 8;
     const picfix::Bytes rgb(8 * 8 * 3, 200), grey(8 * 8, 255);
     for (const char* name : {"arial.tga", "arial2.tga", "Font-Rivers.tga", "arial-weiss.tga", "2D-Signaturen.tga"})
-      ASSERT_TRUE(picfix::WriteBytes(std::string("fonts/") + name, picfix::TgaFile(colour, {}, rgb)));
+      ASSERT_TRUE(testsupport::WriteFile(std::string("fonts/") + name, picfix::TgaFile(colour, {}, rgb)));
     for (const char* name : {"A_arial.tga", "A_Arial-italic.tga", "A_Arial-italic2.tga", "A_Font-Rivers.tga",
                              "A_Font-Rivers2.tga", "A_2D-Signaturen.tga"})
-      ASSERT_TRUE(picfix::WriteBytes(std::string("fonts/") + name, picfix::TgaFile(alpha, {}, grey)));
+      ASSERT_TRUE(testsupport::WriteFile(std::string("fonts/") + name, picfix::TgaFile(alpha, {}, grey)));
     const fixtures::Bytes rects = fixtures::RectFile();
     for (const char* name : {"fonts/Rect-Arial.bin", "fonts/Rect-Arial-0-italic.bin", "fonts/Rect-Font-Rivers.bin",
                              "FontsNeu/R_Verdana10.bin", "FontsNeu/R_Verdana14.bin", "FontsNeu/R_Gradnetz.bin"})
-      ASSERT_TRUE(fixtures::WriteFile(name, rects.Data()));
+      ASSERT_TRUE(testsupport::WriteFile(name, rects.Data()));
     for (const char* name : {"FontsNeu/Verdana10.png", "FontsNeu/Verdana14.png", "FontsNeu/Gradnetz.png"})
       ASSERT_TRUE(picfix::WritePng(name, 8, 8, 2, 8, picfix::Bytes(8 * 8 * 3, 90)));
   }
@@ -52,7 +53,7 @@ class GlobeFonts : public ::testing::Test {
     EXPECT_EQ(r.y1, y1) << code;
   }
 
-  picfix::TempDir dir;
+  testsupport::TempDir dir;
   char oldDir[4096];
   CCharMap map;
 };

@@ -8,7 +8,7 @@
 
 #include "globe/GlobeLabels.h"
 #include "tests/globe/OverlayView.h"
-#include "tests/graphics/gl_test_context.h"
+#include "tests/graphics/gl_helpers.h"
 
 namespace {
 

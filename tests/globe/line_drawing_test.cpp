@@ -10,7 +10,7 @@
 #include "globe/LineTile.h"
 #include "tests/globe/OverlayReplies.h"
 #include "tests/globe/OverlayView.h"
-#include "tests/graphics/gl_test_context.h"
+#include "tests/graphics/gl_helpers.h"
 
 namespace {
 

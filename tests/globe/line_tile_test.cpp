@@ -12,7 +12,7 @@
 
 #include "globe/LineTile.h"
 #include "graphics/Geometry.h"
-#include "tests/base/TestFiles.h"
+#include "tests/support/TempFiles.h"
 #include "tests/globe/OverlayReplies.h"
 
 namespace {
@@ -319,7 +319,7 @@ struct FakeFetch {
 };
 
 TEST(LineTileFetch, RequestsItsTileAndFreesTheReply) {
-  testfiles::TempDir dir;
+  testsupport::TempDir dir;
   FakeFetch fake(fakeserver::Ply3Reply({{7, {{0, 0, 0}, {1, 1, 0}}}}));
   fake.fetch.dumpFolder = dir.Path();
   CLineSegmentList list;
@@ -344,7 +344,7 @@ TEST(LineTileFetch, RequestsItsTileAndFreesTheReply) {
 }
 
 TEST(LineTileFetch, UnexpectedRepliesAreDumpedNumbered) {
-  testfiles::TempDir dir;
+  testsupport::TempDir dir;
   gNetDebugCount = 0;
   FakeFetch fake(std::string("<html>407</html>\0tail", 21));
   fake.fetch.dumpFolder = dir.Path();
@@ -357,17 +357,17 @@ TEST(LineTileFetch, UnexpectedRepliesAreDumpedNumbered) {
   EXPECT_FALSE(a->IsLoaded());
   EXPECT_FALSE(b->IsLoaded());
   EXPECT_EQ(fake.freed, 2);
-  EXPECT_EQ(testfiles::ReadBytes(dir.File("netdebug-0.txt")), "<html>407</html>\r\n");  // up to the zero byte
-  EXPECT_EQ(testfiles::ReadBytes(dir.File("netdebug-1.txt")), "Bad Gateway\r\n");
+  EXPECT_EQ(testsupport::ReadFile(dir.File("netdebug-0.txt")), "<html>407</html>\r\n");  // up to the zero byte
+  EXPECT_EQ(testsupport::ReadFile(dir.File("netdebug-1.txt")), "Bad Gateway\r\n");
   EXPECT_EQ(gNetDebugCount, 2);
 }
 
 TEST(LineTileFetch, DumpsAreBoundedInSizeAndNumber) {
-  testfiles::TempDir dir;
+  testsupport::TempDir dir;
   gNetDebugCount = 0;
   const std::string noZero(200000, 'x');  // a reply without any zero byte
   EXPECT_TRUE(WriteNetDebugFile(dir.Path(), Bytes(noZero), noZero.size()));
-  EXPECT_EQ(testfiles::ReadBytes(dir.File("netdebug-0.txt")), std::string(kDumpLimit, 'x') + "\r\n");
+  EXPECT_EQ(testsupport::ReadFile(dir.File("netdebug-0.txt")), std::string(kDumpLimit, 'x') + "\r\n");
   gNetDebugCount = kMaxNetDebugFiles;
   EXPECT_FALSE(WriteNetDebugFile(dir.Path(), Bytes(noZero), 10));
   EXPECT_EQ(access(dir.File("netdebug-" + std::to_string(kMaxNetDebugFiles) + ".txt").c_str(), F_OK), -1);

@@ -14,11 +14,12 @@
 #include "content/WinHttp.h"
 #include "globe/GlobeLabels.h"
 #include "globe/Gradnetz.h"
+#include "globe/LevelOfDetail.h"
 #include "globe/LineTile.h"
 #include "globe/TownDrawing.h"
 #include "tests/globe/OverlayReplies.h"
 #include "tests/globe/OverlayView.h"
-#include "tests/graphics/gl_test_context.h"
+#include "tests/graphics/gl_helpers.h"
 
 namespace {
 
@@ -42,12 +43,12 @@ class OverlayServer : public ::testing::Test {
     fetch.alphabetFile = "no-alphabet-here.txt";  // every name letter becomes 'Q'; symbols stay
     lines.mFetch = &fetch;
     towns.mFetch = &fetch;
-    for (int i = 0; i < kLineLayerCount; ++i) SetLineLayerVisible(i, 0);
+    for (int i = 0; i < kLineLayerCount; ++i) SetLineLayerVisible(i, false);
     gEmptyTownSegments.clear();
   }
   void TearDown() override {
     http.CloseConnection();
-    for (int i = 0; i < kLineLayerCount; ++i) SetLineLayerVisible(i, 0);
+    for (int i = 0; i < kLineLayerCount; ++i) SetLineLayerVisible(i, false);
     gTownFont = gTownFontSelected = nullptr;
   }
 
@@ -90,8 +91,8 @@ TEST_F(OverlayServer, BorderRiverAndTownLieWhereTheirCoordinatesSayAtTwoLevels) 
   auto font = std::make_unique<overlay::SWhiteFont>(8, 12, 12);
   const uint8_t classes[8] = {0, 1, 1, 1, 1, 1, 1, 0};
   gTownFont = gTownFontSelected = &font->tab;
-  SetLineLayerVisible(0, 1);   // political borders
-  SetLineLayerVisible(10, 1);  // rivers
+  SetLineLayerVisible(0, true);  // political borders
+  SetLineLayerVisible(10, true); // rivers
   struct Case {
     int level;
     float zoomKm;
@@ -100,7 +101,8 @@ TEST_F(OverlayServer, BorderRiverAndTownLieWhereTheirCoordinatesSayAtTwoLevels) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
     const SData data(c.span);
-    const CSegment tile = LabelTileOf(c.level, 10, 50);
+    CSegment tile;
+    SetLonLat(tile, c.level, 10, 50);
     server.SetPolylines(0, c.level, tile.x, tile.y, data.border);
     server.SetPolylines(10, c.level, tile.x, tile.y, data.river);
     server.SetTowns(tile.x, tile.y, c.level, data.town);
@@ -152,11 +154,12 @@ TEST_F(OverlayServer, OneFrameWithEveryOverlayOn) {
   UseTestContext(kW, kH);
   auto font = std::make_unique<overlay::SWhiteFont>(8, 12, 12);
   gTownFont = gTownFontSelected = &font->tab;
-  for (int i = 0; i < kLineLayerCount; ++i) SetLineLayerVisible(i, 1);
+  for (int i = 0; i < kLineLayerCount; ++i) SetLineLayerVisible(i, true);
   const int level = 3;
   const float zoomKm = 700;
   const SData data(1.0);
-  const CSegment tile = LabelTileOf(level, 10, 50);
+  CSegment tile;
+  SetLonLat(tile, level, 10, 50);
   server.SetPolylines(0, level, tile.x, tile.y, data.border);
   server.SetPolylines(10, level, tile.x, tile.y, data.river);
   server.SetPolylines(11, level, tile.x, tile.y, {{404, {{9.0f, 49.2f, 0}, {11.0f, 49.2f, 0}}}});  // rails

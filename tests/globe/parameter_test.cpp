@@ -9,7 +9,7 @@
 #include "globe/GlobalContext.h"
 #include "globe/TerraxParameter.h"
 #include "tests/base/LocaleGuard.h"
-#include "tests/base/TestFiles.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 
@@ -53,13 +53,13 @@ class ParamsTest : public ::testing::Test {
 
   std::string Put(const std::string& bytes, const char* name = "settings.txt") {
     std::string path = mDir.File(name);
-    EXPECT_TRUE(testfiles::WriteBytes(path, bytes));
+    EXPECT_TRUE(testsupport::WriteFile(path, bytes));
     return path;
   }
   std::string Saved(const CTerraxParameter& p) {
     std::string path = mDir.File("saved.txt");
     EXPECT_TRUE(p.SaveParamsDb(path.c_str()));
-    return testfiles::ReadBytes(path);
+    return testsupport::ReadFile(path);
   }
   // The saved line of a key ("GAMMA 2.000000"), or an empty text when there is none.
   std::string SavedLine(const CTerraxParameter& p, const std::string& key) {
@@ -68,7 +68,7 @@ class ParamsTest : public ::testing::Test {
     return std::string();
   }
 
-  testfiles::TempDir mDir;
+  testsupport::TempDir mDir;
   int32_t mLevel = 0;
 };
 
@@ -235,17 +235,17 @@ void Fill(CTerraxParameter& p, const RoundTripSet& s) {
 // compared (saving reads the process-wide values but never changes them).
 bool Keyed(int32_t n) {
   static const std::vector<bool> keyed = [] {
-    testfiles::TempDir dir;
+    testsupport::TempDir dir;
     const std::string path = dir.File("x.txt");
     CTerraxParameter plain;
     plain.SaveParamsDb(path.c_str());
-    const std::string without = testfiles::ReadBytes(path);
+    const std::string without = testsupport::ReadFile(path);
     std::vector<bool> v(96, false);
     for (int32_t option = 0; option < 96; ++option) {
       CTerraxParameter p;
       p.SetOption(option, true);
       p.SaveParamsDb(path.c_str());
-      v[static_cast<size_t>(option)] = testfiles::ReadBytes(path) != without;
+      v[static_cast<size_t>(option)] = testsupport::ReadFile(path) != without;
     }
     return v;
   }();
@@ -311,7 +311,7 @@ TEST_F(ParamsTest, EveryParameterRoundTrips) {
     // Saved again, the file is the same.
     std::string again = mDir.File("again.txt");
     ASSERT_TRUE(q.SaveParamsDb(again.c_str()));
-    EXPECT_EQ(testfiles::ReadBytes(again), testfiles::ReadBytes(path));
+    EXPECT_EQ(testsupport::ReadFile(again), testsupport::ReadFile(path));
   }
 }
 
@@ -323,7 +323,7 @@ TEST_F(ParamsTest, EveryParameterRoundTripsUnderAGermanLocale) {
   Fill(p, s);
   std::string path = mDir.File("round.txt");
   ASSERT_TRUE(p.SaveParamsDb(path.c_str()));
-  EXPECT_NE(testfiles::ReadBytes(path).find("GLOBAL_ROT_X -47.123456\r\n"), std::string::npos);
+  EXPECT_NE(testsupport::ReadFile(path).find("GLOBAL_ROT_X -47.123456\r\n"), std::string::npos);
   ResetContext();
   CTerraxParameter q;
   ASSERT_TRUE(q.LoadParams(path.c_str()));
@@ -591,7 +591,7 @@ TEST_F(ParamsTest, RefusedValuesLeaveOneTraceLineEach) {
   CDebug::SetFileOutput(false);
   EXPECT_EQ(p.mContrast, 2.0f);
   std::vector<std::string> refused;
-  std::string text = testfiles::ReadBytes(log);
+  std::string text = testsupport::ReadFile(log);
   for (size_t at = 0; (at = text.find("value not usable", at)) != std::string::npos; ++at) refused.push_back(text.substr(at));
   EXPECT_EQ(refused.size(), 3u) << text;
   EXPECT_NE(text.find("GAMMA value not usable, kept as it was: nan\n"), std::string::npos) << text;
@@ -600,7 +600,7 @@ TEST_F(ParamsTest, RefusedValuesLeaveOneTraceLineEach) {
 TEST_F(ParamsTest, SaveIntoAFolderThatIsMissingFails) {
   CTerraxParameter p;
   EXPECT_FALSE(p.SaveParamsDb(mDir.File("fehlt/settings.txt").c_str()));
-  EXPECT_FALSE(testfiles::PathExists(mDir.File("fehlt")));
+  EXPECT_FALSE(testsupport::PathExists(mDir.File("fehlt")));
 }
 
 // A text too long for one line of the tokenizer is cut so that its line still reads back.
@@ -609,7 +609,7 @@ TEST_F(ParamsTest, OverlongTextsAreCutToTheirLine) {
   p.mMusicFile = std::string(700, 'm') + std::string(200, '"');
   std::string path = mDir.File("long.txt");
   ASSERT_TRUE(p.SaveParamsDb(path.c_str()));
-  for (const std::string& l : SplitCrLf(testfiles::ReadBytes(path))) EXPECT_LE(l.size(), 1023u);
+  for (const std::string& l : SplitCrLf(testsupport::ReadFile(path))) EXPECT_LE(l.size(), 1023u);
   CTerraxParameter q;
   ASSERT_TRUE(q.LoadParams(path.c_str()));
   ASSERT_TRUE(q.mMusicFile.has_value());

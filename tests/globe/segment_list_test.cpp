@@ -20,7 +20,7 @@ class LineLayers : public ::testing::Test {
   void SetUp() override { AllOff(); }
   void TearDown() override { AllOff(); }
   static void AllOff() {
-    for (int i = 0; i < kLineLayerCount; ++i) SetLineLayerVisible(i, 0);
+    for (int i = 0; i < kLineLayerCount; ++i) SetLineLayerVisible(i, false);
   }
 };
 
@@ -33,9 +33,9 @@ std::set<CSegment> Visible(int level, int count) {
 }
 
 TEST_F(LineLayers, ActiveLayersByVisibilityAndMaxDistance) {
-  for (int id : {10, 0, 3, 1}) SetLineLayerVisible(id, 1);
-  SetLineLayerVisible(12, 1);  // outside the table: nothing
-  SetLineLayerVisible(-1, 1);
+  for (int id : {10, 0, 3, 1}) SetLineLayerVisible(id, true);
+  SetLineLayerVisible(12, true);  // outside the table: nothing
+  SetLineLayerVisible(-1, true);
   struct Case {
     float zoom;
     std::vector<int32_t> ids;

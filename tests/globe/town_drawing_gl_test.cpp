@@ -14,7 +14,7 @@
 #include "graphics/Geometry.h"
 #include "tests/globe/OverlayReplies.h"
 #include "tests/globe/OverlayView.h"
-#include "tests/graphics/gl_test_context.h"
+#include "tests/graphics/gl_helpers.h"
 
 namespace {
 

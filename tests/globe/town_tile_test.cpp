@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "globe/TownTile.h"
-#include "tests/base/TestFiles.h"
+#include "tests/support/TempFiles.h"
 #include "tests/globe/OverlayReplies.h"
 
 namespace {
@@ -86,7 +86,7 @@ std::vector<TownCase> TownCases() {
 }
 
 TEST(TownTileReply, TableOfReplies) {
-  testfiles::TempDir dir;
+  testsupport::TempDir dir;
   const CCharMap alphabet = Alphabet();
   Font font;
   for (const TownCase& c : TownCases()) {
@@ -105,7 +105,7 @@ TEST(TownTileReply, TableOfReplies) {
 }
 
 TEST(TownTileReply, RecordFieldsAreTakenOver) {
-  testfiles::TempDir dir;
+  testsupport::TempDir dir;
   fakeserver::Town t = MakeTown(77, "Gen#ve", 3000000, 6.15f, 46.2f, 0x81);  // flag byte 0x81: sign-extended
   t.height = 375;
   const std::string reply = fakeserver::TownsReply({t, MakeTown(78, "Caf\xE9", 19999)});
@@ -165,7 +165,7 @@ TEST(TownMetrics, SymbolAndTextMeasuresFromTheFont) {
 }
 
 TEST(TownTileReply, OtherMessageTypesAreWrittenToTheServerMessageFile) {
-  testfiles::TempDir dir;
+  testsupport::TempDir dir;
   Font font;
   struct Case {
     int32_t type;
@@ -178,12 +178,12 @@ TEST(TownTileReply, OtherMessageTypesAreWrittenToTheServerMessageFile) {
     EXPECT_EQ(tile.TakeReply(Bytes(reply), reply.size(), Alphabet(), &font.tab, dir.Path()), c.loaded);
     EXPECT_EQ(tile.IsLoaded(), c.loaded);
     EXPECT_EQ(tile.mTownCount, 0);
-    EXPECT_EQ(testfiles::ReadBytes(dir.File("ServerMessage.html")), reply);  // the whole reply
+    EXPECT_EQ(testsupport::ReadFile(dir.File("ServerMessage.html")), reply);  // the whole reply
   }
 }
 
 TEST(TownAlphabet, LoadedOnceAndTheSymbolsSurvive) {
-  testfiles::TempDir dir;
+  testsupport::TempDir dir;
   CCharMap map;
   LoadTownAlphabet(map, dir.File("missing.txt"));
   EXPECT_EQ(map.mLoaded, 0);            // tried again by the next tile
@@ -191,21 +191,21 @@ TEST(TownAlphabet, LoadedOnceAndTheSymbolsSurvive) {
   EXPECT_EQ(map.Map(163), 163);         // the symbols stay
   EXPECT_EQ(map.Map(168), 168);
   EXPECT_EQ(map.Map(169), 'Q');
-  ASSERT_TRUE(testfiles::WriteBytes(dir.File("Alphabet.txt"), "abc"));
+  ASSERT_TRUE(testsupport::WriteFile(dir.File("Alphabet.txt"), "abc"));
   LoadTownAlphabet(map, dir.File("Alphabet.txt"));
   EXPECT_EQ(map.mLoaded, 1);
   EXPECT_EQ(map.Map('b'), 'b');
   EXPECT_EQ(map.Map('d'), 'Q');
   EXPECT_EQ(map.Map(165), 165);
   // Loaded: a later call does not read the file again.
-  ASSERT_TRUE(testfiles::WriteBytes(dir.File("Alphabet.txt"), "d"));
+  ASSERT_TRUE(testsupport::WriteFile(dir.File("Alphabet.txt"), "d"));
   LoadTownAlphabet(map, dir.File("Alphabet.txt"));
   EXPECT_EQ(map.Map('d'), 'Q');
 }
 
 TEST(TownTileFetch, RequestWithLanguageAndTheListsAlphabet) {
-  testfiles::TempDir dir;
-  ASSERT_TRUE(testfiles::WriteBytes(dir.File("Alphabet.txt"), "BERLIN"));
+  testsupport::TempDir dir;
+  ASSERT_TRUE(testsupport::WriteFile(dir.File("Alphabet.txt"), "BERLIN"));
   const std::string body = fakeserver::TownsReply({MakeTown(5, "BERLINx", 3500000)});
   std::vector<std::string> asked;
   int freed = 0;

@@ -1,19 +1,6 @@
 #include "tests/graphics/cache_fixture.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-
-CCacheFixture::CCacheFixture() {
-  char pattern[] = "/tmp/gfx-cache-XXXXXX";
-  const char* dir = mkdtemp(pattern);
-  mFolder = dir ? dir : "/tmp";
-}
-
-CCacheFixture::~CCacheFixture() {
-  std::error_code ec;
-  std::filesystem::remove_all(mFolder, ec);
-}
+#include <cstdint>
 
 std::string CCacheFixture::Write(const std::vector<std::pair<std::string, std::string>>& files) {
   std::string index;
@@ -28,13 +15,8 @@ std::string CCacheFixture::Write(const std::vector<std::pair<std::string, std::s
     index += name;
     data += f.second;
   }
-  const std::string indexPath = mFolder + "/kcache.idx";
-  for (const auto& [path, bytes] : {std::make_pair(indexPath, index), std::make_pair(mFolder + "/kcache.dat", data)}) {
-    FILE* out = std::fopen(path.c_str(), "wb");
-    if (out) {
-      std::fwrite(bytes.data(), 1, bytes.size(), out);
-      std::fclose(out);
-    }
-  }
+  const std::string indexPath = mFolder.File("kcache.idx");
+  testsupport::WriteFile(indexPath, index);
+  testsupport::WriteFile(mFolder.File("kcache.dat"), data);
   return indexPath;
 }

@@ -5,14 +5,14 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/TempFiles.h"
+
 class CCacheFixture {
  public:
-  CCacheFixture();
-  ~CCacheFixture();
   // Stores the files {name, bytes} and returns the index path.
   std::string Write(const std::vector<std::pair<std::string, std::string>>& files);
-  const std::string& Folder() const { return mFolder; }
+  const std::string& Folder() const { return mFolder.Path(); }
 
  private:
-  std::string mFolder;
+  testsupport::TempDir mFolder;
 };

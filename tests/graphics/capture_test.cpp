@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "PictureFixtures.h"
-#include "app/MainWindow.h"
+#include "globe/Program.h"
 #include "base/GraflibJpeg.h"
 #include "base/GraflibTga.h"
 #include "graphics/Renderer.h"
 #include "platform/messagebox.h"
-#include "tests/graphics/pass_hooks.h"
+#include "tests/graphics/test_host.h"
+#include "tests/support/PictureFixtures.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ struct SFrame {
 TEST(SaveFrame, JpegOfTheViewBelowTheBarInMultiplesOf16) {
   SFrame frame(1023, 700, 64);
   ASSERT_TRUE(frame.ok);
-  picfix::TempDir dir;
+  testsupport::TempDir dir;
   const std::string file = dir.File("shot.JPG");
   ASSERT_TRUE(frame.gl.SaveFrame(file.c_str(), 0));
   CGraflibJpeg image;
@@ -64,11 +65,11 @@ TEST(SaveFrame, QualityByName) {
   glRasterPos2i(0, 0);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glDrawPixels(256, 128, GL_RGB, GL_UNSIGNED_BYTE, noise.data());
-  picfix::TempDir dir;
+  testsupport::TempDir dir;
   ASSERT_TRUE(frame.gl.SaveFrame(dir.File("a.jpg").c_str(), 0));
   ASSERT_TRUE(frame.gl.SaveFrame(dir.File("b.tga").c_str(), 0));
-  const picfix::Bytes high = picfix::ReadBytes(dir.File("a.jpg"));
-  const picfix::Bytes low = picfix::ReadBytes(dir.File("b.tga"));
+  const picfix::Bytes high = testsupport::ReadBytes(dir.File("a.jpg"));
+  const picfix::Bytes low = testsupport::ReadBytes(dir.File("b.tga"));
   ASSERT_GT(low.size(), 2u);
   EXPECT_EQ(low[0], 0xFF);  // JPEG data under the ".tga" name
   EXPECT_EQ(low[1], 0xD8);
@@ -80,10 +81,10 @@ TEST(SaveFrame, QualityByName) {
 TEST(SaveFrame, FailuresAreReported) {
   SFrame frame(64, 64, 0);
   ASSERT_TRUE(frame.ok);
-  picfix::TempDir dir;
+  testsupport::TempDir dir;
   plat::MessageBoxRecorder recorder;
   EXPECT_FALSE(frame.gl.SaveFrame(dir.File("shot.png").c_str(), 0));
-  EXPECT_FALSE(picfix::Exists(dir.File("shot.png")));
+  EXPECT_FALSE(testsupport::PathExists(dir.File("shot.png")));
   EXPECT_FALSE(frame.gl.SaveFrame(dir.File("none/shot.jpg").c_str(), 0));
   frame.gl.mBarHeight = 60;  // 4 rows left: rounded down to none
   EXPECT_FALSE(frame.gl.SaveFrame(dir.File("small.jpg").c_str(), 0));
@@ -118,12 +119,12 @@ TEST(SaveFrame, PrintTurnsWidePictures) {
 TEST(ScreenshotTga, NumberedFilesOfTheOffscreenFrame) {
   SFrame frame(40, 30, 64);
   ASSERT_TRUE(frame.ok);
-  picfix::TempDir dir;
+  testsupport::TempDir dir;
   const std::string prefix = dir.File("print");
   ASSERT_TRUE(frame.gl.WriteScreenshotTga(prefix.c_str()));
   ASSERT_TRUE(frame.gl.WriteScreenshotTga(prefix.c_str()));
-  EXPECT_TRUE(picfix::Exists(prefix + "000.tga"));
-  EXPECT_TRUE(picfix::Exists(prefix + "001.tga"));
+  EXPECT_TRUE(testsupport::PathExists(prefix + "000.tga"));
+  EXPECT_TRUE(testsupport::PathExists(prefix + "001.tga"));
   CGraflibTga image;
   ASSERT_TRUE(image.Read((prefix + "001.tga").c_str()));
   EXPECT_EQ(image.mWidth, 40);

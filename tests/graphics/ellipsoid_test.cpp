@@ -5,8 +5,8 @@
 #include <array>
 #include <cmath>
 
-#include "globe/FeedbackTiles.h"
-#include "tests/graphics/gl_test_context.h"
+#include "graphics/FeedbackTiles.h"
+#include "tests/graphics/gl_helpers.h"
 
 namespace {
 

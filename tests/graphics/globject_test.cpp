@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "graphics/Renderer.h"
-#include "tests/graphics/gl_test_context.h"
+#include "tests/graphics/gl_helpers.h"
 
 namespace {
 

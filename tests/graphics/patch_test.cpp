@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "tests/graphics/gl_test_context.h"
+#include "tests/graphics/gl_helpers.h"
 
 namespace {
 

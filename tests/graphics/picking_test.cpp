@@ -3,9 +3,9 @@
 #include <cfloat>
 #include <vector>
 
-#include "app/MainWindow.h"
+#include "globe/Program.h"
 #include "graphics/Renderer.h"
-#include "tests/graphics/pass_hooks.h"
+#include "tests/graphics/test_host.h"
 
 namespace {
 

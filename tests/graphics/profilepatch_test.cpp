@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/Graflib.h"
-#include "tests/graphics/gl_test_context.h"
+#include "tests/graphics/gl_helpers.h"
 
 namespace {
 

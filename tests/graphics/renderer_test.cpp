@@ -58,7 +58,7 @@ TEST(Renderer, BarKeepsTheTopRowsOutOfTheView) {
 TEST(Renderer, OffscreenPathGetsTheWindowSetUp) {
   OffscreenRenderer r(64, 48);
   ASSERT_TRUE(r.ok);
-  EXPECT_NE(r.gl.mDibBits, nullptr);
+  EXPECT_NE(r.gl.mBitmapPixels, nullptr);
   EXPECT_EQ(r.gl.mBitmapWidth, 64);
   EXPECT_EQ(r.gl.mBitmapHeight, 48);
   EXPECT_EQ(r.gl.mGLRenderMode, static_cast<GLenum>(GL_RENDER));
@@ -168,8 +168,8 @@ TEST(Renderer, OffscreenSurfaceOfNoSizeFails) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
     COpenGL gl;
     EXPECT_FALSE(gl.StartRenderToBitmap(nullptr, c.w, c.h));
-    EXPECT_EQ(gl.mDibBits, nullptr);
-    EXPECT_NE(gl.mHglrc, nullptr);  // the context exists all the same
+    EXPECT_EQ(gl.mBitmapPixels, nullptr);
+    EXPECT_NE(gl.mContext, nullptr);  // the context exists all the same
     EXPECT_NE(glGetString(GL_VERSION), nullptr);
     gl.ReleaseContext();
   }

@@ -4,11 +4,13 @@
 
 #include <vector>
 
-#include "PictureFixtures.h"
 #include "base/Graflib.h"
+#include "graphics/Host.h"
 #include "platform/messagebox.h"
 #include "tests/graphics/cache_fixture.h"
-#include "tests/graphics/gl_test_context.h"
+#include "tests/graphics/gl_helpers.h"
+#include "tests/support/PictureFixtures.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 
@@ -58,11 +60,11 @@ GLint InternalFormat() {
 Bytes FlipRows(const Bytes& b, int w, int h, int bpp) { return picfix::FlipRows(b, w, h, bpp); }
 
 struct TextureTest : testing::Test {
-  picfix::TempDir dir;
+  testsupport::TempDir dir;
   void SetUp() override { UseTestContext(); }
   std::string File(const std::string& name, const Bytes& bytes) {
     const std::string path = dir.File(name);
-    EXPECT_TRUE(picfix::WriteBytes(path, bytes));
+    EXPECT_TRUE(testsupport::WriteFile(path, bytes));
     return path;
   }
 };
@@ -208,6 +210,32 @@ TEST_F(TextureDeathTest, UnreadablePicturesEndTheProgram) {
         t.LoadTexture(sixteen.c_str(), nullptr);
       },
       testing::ExitedWithCode(1), "Unsupported Bitformat in: .*sixteen.tga 16");
+}
+
+// The library never ends the process itself: a host whose fatal error returns gets the texture
+// refused, with the text that would have ended the program.
+TEST_F(TextureTest, AFatalErrorThatReturnsRefusesTheTexture) {
+  static std::vector<std::string> fatal;
+  fatal.clear();
+  const SGraphicsHost saved = GraphicsHost();
+  SGraphicsHost host = saved;
+  host.fatalError = [](const char* text) { fatal.push_back(text); };
+  SetGraphicsHost(host);
+  picfix::TgaSpec spec;
+  spec.depth = 16;
+  spec.width = 2;
+  spec.height = 2;
+  const std::string sixteen = File("sixteen.tga", picfix::TgaFile(spec, {}, Bytes(8, 7)));
+  CGL_Texture t;
+  EXPECT_FALSE(t.LoadTexture(dir.File("missing.png").c_str(), nullptr));
+  EXPECT_FALSE(t.LoadMipmapTexture(dir.File("missing.jpg").c_str(), nullptr));
+  EXPECT_FALSE(t.LoadTexture(sixteen.c_str(), nullptr));
+  SetGraphicsHost(saved);
+  ASSERT_EQ(fatal.size(), 3u);
+  EXPECT_EQ(fatal[0], "Texture not found: " + dir.File("missing.png"));
+  EXPECT_EQ(fatal[1], "Texture not found: " + dir.File("missing.jpg"));
+  EXPECT_EQ(fatal[2], "Unsupported Bitformat in: " + sixteen + " 16");
+  EXPECT_EQ(t.mId, 0u);
 }
 
 TEST_F(TextureTest, TransparentTextureFromTwoFiles) {

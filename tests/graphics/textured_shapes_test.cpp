@@ -2,13 +2,15 @@
 
 #include <cmath>
 
-#include "PictureFixtures.h"
 #include "graphics/DocumentPatch.h"
 #include "graphics/GLObject.h"
 #include "graphics/Patch.h"
 #include "graphics/Renderer.h"
+#include "content/FileCache.h"
 #include "tests/graphics/cache_fixture.h"
-#include "tests/graphics/gl_test_context.h"
+#include "tests/graphics/gl_helpers.h"
+#include "tests/support/PictureFixtures.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 
@@ -37,9 +39,9 @@ TEST(TexturePatch, ColourAndAlphaReachThePixels) {
   glLoadIdentity();
   glRotated(90, 0, 1, 0);  // longitude 0 (at -x) faces the viewer at +z
 
-  picfix::TempDir dir;
+  testsupport::TempDir dir;
   const std::string file = dir.File("white.tga");
-  ASSERT_TRUE(picfix::WriteBytes(file, Tga8(2, 2, Bytes(4, 255))));
+  ASSERT_TRUE(testsupport::WriteFile(file, Tga8(2, 2, Bytes(4, 255))));
   CGL_TexturePatch patch;
   patch.Init(nullptr, file.c_str(), 25, 25, 60, 60, 4, 4);
   EXPECT_GE(patch.mObjectId, 700000);
@@ -71,9 +73,9 @@ TEST(Sphere, AlphaTextureBlends) {
   COpenGL gl;
   ASSERT_TRUE(gl.StartRenderToBitmap(nullptr, 32, 32));
   glDisable(GL_LIGHTING);
-  picfix::TempDir dir;
+  testsupport::TempDir dir;
   const std::string file = dir.File("half.tga");
-  ASSERT_TRUE(picfix::WriteBytes(file, Tga8(2, 2, Bytes(4, 128))));
+  ASSERT_TRUE(testsupport::WriteFile(file, Tga8(2, 2, Bytes(4, 128))));
   CGL_Sphere sphere;
   sphere.CreateTexturedSphere(1, 16, 16, nullptr, file.c_str());
   EXPECT_TRUE(sphere.mTextured);
@@ -103,9 +105,9 @@ TEST(DocumentPatch, LoadLevelFromTheCache) {
   const Bytes jpeg = picfix::JpegBytes(4, 4, 3, Bytes(48, 90));
   const Bytes mask = Tga8(4, 4, Bytes(16, 77));
   const Bytes empty = Tga8(4, 4, Bytes(16, 0));
-  picfix::TempDir dir;
+  testsupport::TempDir dir;
   ASSERT_TRUE(picfix::WritePng(dir.File("p.png"), 4, 4, 2, 8, Bytes(48, 90)));
-  const Bytes png = picfix::ReadBytes(dir.File("p.png"));
+  const Bytes png = testsupport::ReadBytes(dir.File("p.png"));
   auto text = [](const Bytes& b) { return std::string(b.begin(), b.end()); };
   const std::string box = "north\t50\r\nsouth\t40\r\neast\t10\r\nwest\t0\r\n";
   CCacheFixture fixture;

@@ -62,7 +62,7 @@ TEST(WindowSmoke, RendererOnAWindowSwapsAFrame) {
   EXPECT_EQ(rgb[0], 255);
   EXPECT_EQ(rgb[1], 0);
   EXPECT_TRUE(gl.SwapBuffers());
-  EXPECT_EQ(gl.mHdc, window);
+  EXPECT_EQ(gl.mContextWindow, window);
   glFinish();
 
   EXPECT_TRUE(gl.ReleaseContext());

@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "PictureFixtures.h"
 #include "base/Graflib.h"
+#include "tests/support/PictureFixtures.h"
+#include "tests/support/TempFiles.h"
 
 namespace pictest {
 

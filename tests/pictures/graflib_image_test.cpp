@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
-#include "PictureTest.h"
 #include "base/Graflib.h"
 #include "base/GraflibTga.h"
+#include "tests/pictures/PictureTest.h"
 
 using picfix::Bytes;
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "PictureTest.h"
 #include "base/GraflibJpeg.h"
+#include "tests/pictures/PictureTest.h"
 
 using picfix::Bytes;
 
@@ -35,7 +35,7 @@ Bytes Bare(const std::string& path, int* c) {
 }  // namespace
 
 TEST(JpegRead, WrittenPicturesComeBackAsBareLibjpegDecodesThem) {
-  picfix::TempDir dir;
+  testsupport::TempDir dir;
   std::string path = dir.File("pic.jpg");
   struct Case {
     int w, h, components;
@@ -54,7 +54,7 @@ TEST(JpegRead, WrittenPicturesComeBackAsBareLibjpegDecodesThem) {
     } else {
       ASSERT_TRUE(picfix::WriteJpeg(path, c.w, c.h, 1, px));
     }
-    const int fds = picfix::OpenDescriptors();
+    const int fds = testsupport::OpenDescriptors();
     CGraflibJpeg pic;
     pictest::Owned own(pic);
     ASSERT_TRUE(pic.Read(path.c_str())) << c.w;
@@ -64,7 +64,7 @@ TEST(JpegRead, WrittenPicturesComeBackAsBareLibjpegDecodesThem) {
     int comps = 0;
     EXPECT_EQ(pictest::Pixels(pic), Bare(path, &comps));
     EXPECT_LE(MaxDiff(pictest::Pixels(pic), px), 8) << c.w;
-    EXPECT_EQ(picfix::OpenDescriptors(), fds);
+    EXPECT_EQ(testsupport::OpenDescriptors(), fds);
 
     // Row by row gives the same rows.
     CGraflibJpeg rows;
@@ -78,19 +78,19 @@ TEST(JpegRead, WrittenPicturesComeBackAsBareLibjpegDecodesThem) {
 }
 
 TEST(JpegRead, APictureInsideALargerFile) {
-  picfix::TempDir dir;
+  testsupport::TempDir dir;
   std::string path = dir.File("cache.dat"), single = dir.File("one.jpg");
   Bytes px = Smooth(24, 8, 3);
   Bytes jpeg = picfix::JpegBytes(24, 8, 3, px);
   Bytes other = picfix::JpegBytes(8, 8, 3, Smooth(8, 8, 3));
-  ASSERT_TRUE(picfix::WriteBytes(single, jpeg));
+  ASSERT_TRUE(testsupport::WriteFile(single, jpeg));
   int comps = 0;
   Bytes expect = Bare(single, &comps);
 
   Bytes file(1000, 0x11);
   file.insert(file.end(), jpeg.begin(), jpeg.end());
   file.insert(file.end(), other.begin(), other.end());
-  ASSERT_TRUE(picfix::WriteBytes(path, file));
+  ASSERT_TRUE(testsupport::WriteFile(path, file));
 
   CDataRect rect;
   pictest::Owned own(rect);
@@ -120,7 +120,7 @@ TEST(JpegRead, APictureInsideALargerFile) {
 }
 
 TEST(JpegRead, BadFilesGiveNoPicture) {
-  picfix::TempDir dir;
+  testsupport::TempDir dir;
   std::string bad = dir.File("bad.jpg");
   Bytes good = picfix::JpegBytes(32, 32, 3, Smooth(32, 32, 3));
   Bytes cmyk = picfix::JpegBytes(4, 4, 4, Bytes(64, 100));
@@ -137,9 +137,9 @@ TEST(JpegRead, BadFilesGiveNoPicture) {
       {"destroyed header", corrupt},
       {"CMYK", cmyk},
   };
-  const int fds = picfix::OpenDescriptors();
+  const int fds = testsupport::OpenDescriptors();
   for (const Case& c : cases) {
-    ASSERT_TRUE(picfix::WriteBytes(bad, c.bytes));
+    ASSERT_TRUE(testsupport::WriteFile(bad, c.bytes));
     CGraflibJpeg pic;
     EXPECT_FALSE(pic.Read(bad.c_str())) << c.what;
     EXPECT_EQ(pic.mData, nullptr) << c.what;
@@ -160,13 +160,13 @@ TEST(JpegRead, BadFilesGiveNoPicture) {
     }
   }
   // Larger than the pixel limit.
-  ASSERT_TRUE(picfix::WriteBytes(bad, good));
+  ASSERT_TRUE(testsupport::WriteFile(bad, good));
   const int64_t limit = GraflibMaxPixels();
   GraflibSetMaxPixels(32 * 32 - 1);
   CGraflibJpeg big;
   EXPECT_FALSE(big.Read(bad.c_str()));
   GraflibSetMaxPixels(limit);
-  EXPECT_EQ(picfix::OpenDescriptors(), fds);
+  EXPECT_EQ(testsupport::OpenDescriptors(), fds);
 
   CGraflibJpeg missing;
   try {
@@ -179,7 +179,7 @@ TEST(JpegRead, BadFilesGiveNoPicture) {
 }
 
 TEST(JpegWrite, FailuresThrowAndRowsWriteAPicture) {
-  picfix::TempDir dir;
+  testsupport::TempDir dir;
   std::string path = dir.File("rows.jpg"), nowhere = dir.File("no/such/folder.jpg");
   Bytes px = Smooth(5, 3, 3);
   CGraflibJpeg out;
@@ -200,7 +200,7 @@ TEST(JpegWrite, FailuresThrowAndRowsWriteAPicture) {
   }
   out.mBits = 8;  // rows of 3-byte pixels cannot come from an 8-bit picture
   EXPECT_THROW(out.OpenWrite(path.c_str()), CGraflibException);
-  EXPECT_FALSE(picfix::Exists(path));
+  EXPECT_FALSE(testsupport::PathExists(path));
   out.mBits = 24;
   EXPECT_THROW(out.OpenWrite(nowhere.c_str()), CGraflibException);
   ASSERT_TRUE(out.OpenWrite(path.c_str()));

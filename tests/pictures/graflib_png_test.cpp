@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "PictureTest.h"
 #include "base/GraflibPng.h"
 #include "tests/common/HugeChunkPng.h"
+#include "tests/pictures/PictureTest.h"
 
 using picfix::Bytes;
 
@@ -36,6 +36,8 @@ std::vector<PngCase> Cases() {
   Bytes palRgb = {255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 255, 0};
   Bytes palRgba = {255, 0, 0, 128, 0, 255, 0, 255, 0, 0, 255, 0,
                    0, 0, 255, 0, 0, 0, 255, 0, 0, 255, 0, 255};
+  // The transparent colour (40, 50, 60) is the third pixel.
+  Bytes rgbKeyed = {255, 0, 0, 255, 10, 20, 30, 255, 40, 50, 60, 0, 70, 80, 90, 255, 100, 110, 120, 255, 130, 140, 150, 255};
   std::vector<PngCase> c = {
       {"rgb", PNG_COLOR_TYPE_RGB, 8, rgb, {}, {}, 3, rgb},
       {"rgb interlaced", PNG_COLOR_TYPE_RGB, 8, rgb, {}, {}, 3, rgb, true},
@@ -50,6 +52,11 @@ std::vector<PngCase> Cases() {
       {"palette", PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2, 2, 2, 1}, kPalette, {}, 3, palRgb},
       {"palette 4 bits", PNG_COLOR_TYPE_PALETTE, 4, {0x01, 0x20, 0x22, 0x10}, kPalette, {}, 3, palRgb},
       {"palette with transparency", PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2, 2, 2, 1}, kPalette, {128, 255, 0}, 4, palRgba},
+      // A transparent colour makes an RGB picture RGBA, as a palette with transparency does.
+      {"rgb with a transparent colour", PNG_COLOR_TYPE_RGB, 8, rgb, {}, {40, 50, 60}, 4, rgbKeyed},
+      {"rgb interlaced with a transparent colour", PNG_COLOR_TYPE_RGB, 8, rgb, {}, {40, 50, 60}, 4, rgbKeyed, true},
+      // An 8-bit grey picture stays one channel: its callers take it as an alpha or height map.
+      {"grey with a transparent colour", PNG_COLOR_TYPE_GRAY, 8, grey, {}, {100}, 1, grey},
   };
   return c;
 }
@@ -69,12 +76,12 @@ Bytes First(const Bytes& px, int c) {
 }  // namespace
 
 TEST(PngRead, KindsAndDepthsComeOutAsEightBitSamples) {
-  picfix::TempDir dir;
+  testsupport::TempDir dir;
   std::string path = dir.File("pic.png");
   for (const PngCase& c : Cases()) {
     ASSERT_TRUE(picfix::WritePng(path, 3, 2, c.colorType, c.bitDepth, c.rows, c.palette, c.trns, c.interlace))
         << c.what;
-    const int fds = picfix::OpenDescriptors();
+    const int fds = testsupport::OpenDescriptors();
     CGraflibPng pic;
     pictest::Owned own(pic);
     ASSERT_TRUE(pic.Read(path.c_str())) << c.what;
@@ -98,12 +105,12 @@ TEST(PngRead, KindsAndDepthsComeOutAsEightBitSamples) {
     std::unique_ptr<unsigned char[]> p8(loader.Read8Bit(path.c_str(), &w, &h));
     ASSERT_NE(p8, nullptr) << c.what;
     EXPECT_EQ(pictest::Buffer(p8.get(), 6), First(c.pixels, c.channels)) << c.what;
-    EXPECT_EQ(picfix::OpenDescriptors(), fds) << c.what;
+    EXPECT_EQ(testsupport::OpenDescriptors(), fds) << c.what;
   }
 }
 
 TEST(PngRead, MissingFileThrowsForThePictureAndGivesNullForTheLoader) {
-  picfix::TempDir dir;
+  testsupport::TempDir dir;
   std::string path = dir.File("missing.png");
   CGraflibPng pic;
   try {
@@ -118,15 +125,15 @@ TEST(PngRead, MissingFileThrowsForThePictureAndGivesNullForTheLoader) {
   EXPECT_EQ(loader.Read24Bit(path.c_str(), &w, &h), nullptr);
   EXPECT_EQ(loader.Read8Bit(path.c_str(), &w, &h), nullptr);
   EXPECT_EQ(pic.Write(path.c_str()), 0);
-  EXPECT_FALSE(picfix::Exists(path));
+  EXPECT_FALSE(testsupport::PathExists(path));
 }
 
 TEST(PngRead, BrokenAndOversizedFilesGiveNoPicture) {
-  picfix::TempDir dir;
+  testsupport::TempDir dir;
   std::string good = dir.File("good.png"), bad = dir.File("bad.png");
   Bytes px = picfix::Pattern(20, 20, 3);
   ASSERT_TRUE(picfix::WritePng(good, 20, 20, PNG_COLOR_TYPE_RGB, 8, px));
-  Bytes file = picfix::ReadBytes(good);
+  Bytes file = testsupport::ReadBytes(good);
   Bytes corrupt = file;
   corrupt[corrupt.size() / 2] ^= 0x55;  // inside the image data: a CRC error
   Bytes badHeader = file;
@@ -142,9 +149,9 @@ TEST(PngRead, BrokenAndOversizedFilesGiveNoPicture) {
       {"corrupt image data", corrupt},
       {"impossible width", badHeader},
   };
-  const int fds = picfix::OpenDescriptors();
+  const int fds = testsupport::OpenDescriptors();
   for (const Case& c : cases) {
-    ASSERT_TRUE(picfix::WriteBytes(bad, c.bytes));
+    ASSERT_TRUE(testsupport::WriteFile(bad, c.bytes));
     CGraflibPng pic;
     EXPECT_FALSE(pic.Read(bad.c_str())) << c.what;
     EXPECT_EQ(pic.mData, nullptr) << c.what;
@@ -162,15 +169,15 @@ TEST(PngRead, BrokenAndOversizedFilesGiveNoPicture) {
   EXPECT_TRUE(big.Read(good.c_str()));
   delete[] big.mData;
   GraflibSetMaxPixels(limit);
-  EXPECT_EQ(picfix::OpenDescriptors(), fds);
+  EXPECT_EQ(testsupport::OpenDescriptors(), fds);
 }
 
 // The tests run with an allocation ceiling far below the announced length, so a reader that lets
 // libpng allocate the chunk dies here.
 TEST(PngRead, AChunkAnnouncingGigabytesIsNotAllocated) {
-  picfix::TempDir dir;
+  testsupport::TempDir dir;
   const std::string bad = dir.File("huge-chunk.png");
-  ASSERT_TRUE(picfix::WriteBytes(bad, testpng::PngAnnouncingAHugeChunk()));
+  ASSERT_TRUE(testsupport::WriteFile(bad, testpng::PngAnnouncingAHugeChunk()));
   CGraflibPng pic;
   EXPECT_FALSE(pic.Read(bad.c_str()));
   CGraphicsPng loader;
@@ -179,7 +186,7 @@ TEST(PngRead, AChunkAnnouncingGigabytesIsNotAllocated) {
 }
 
 TEST(PngRead, ReadPngFileHandsOutTheRowsUntilReleased) {
-  picfix::TempDir dir;
+  testsupport::TempDir dir;
   std::string path = dir.File("rows.png");
   Bytes grey = {1, 2, 3, 4, 5, 6};
   ASSERT_TRUE(picfix::WritePng(path, 3, 2, PNG_COLOR_TYPE_GRAY, 8, grey));

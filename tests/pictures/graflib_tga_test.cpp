@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "PictureTest.h"
 #include "base/GraflibTga.h"
+#include "tests/pictures/PictureTest.h"
 
 using picfix::Bytes;
 using picfix::TgaSpec;
@@ -86,7 +86,7 @@ TEST(TgaKompressor, DecompressCrossesRowsCutsOverlongRunsAndRefusesShortData) {
 
 // Files of every accepted type and depth, read by the picture class and by the loader's reader.
 TEST(TgaRead, TypesAndDepthsGiveTheirPixels) {
-  picfix::TempDir dir;
+  testsupport::TempDir dir;
   const int w = 3, h = 2;  // 3 x 2 catches row-length faults
   struct Case {
     const char* what;
@@ -121,7 +121,7 @@ TEST(TgaRead, TypesAndDepthsGiveTheirPixels) {
       map = picfix::Pattern(256, 1, 3, 7);
     }
     std::string path = dir.File("pic.tga");
-    ASSERT_TRUE(picfix::WriteBytes(path, picfix::TgaFile(s, map, data)));
+    ASSERT_TRUE(testsupport::WriteFile(path, picfix::TgaFile(s, map, data)));
 
     CGraflibTga pic;
     pictest::Owned own(pic);
@@ -147,8 +147,54 @@ TEST(TgaRead, TypesAndDepthsGiveTheirPixels) {
   }
 }
 
+// The descriptor's origin: bit 5 set, the top row is stored first; bit 4 set, each row starts at its
+// right end. All four origins come out top row first, left to right, from both readers.
+TEST(TgaRead, EveryOriginComesOutTopLeftFirst) {
+  testsupport::TempDir dir;
+  const int w = 3, h = 2;
+  const char* origins[] = {"bottom left", "bottom right", "top left", "top right"};
+  for (int origin = 0; origin < 4; ++origin) {
+    const int descriptor = origin << 4;
+    for (const int depth : {8, 24}) {
+      for (const bool rle : {false, true}) {
+        const int bpp = depth / 8;
+        const Bytes top = picfix::Pattern(w, h, bpp, 5);
+        Bytes stored = (descriptor & 0x20) ? top : picfix::FlipRows(top, w, h, bpp);
+        if (descriptor & 0x10) {
+          for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w / 2; ++x)
+              for (int b = 0; b < bpp; ++b)
+                std::swap(stored[(y * w + x) * bpp + b], stored[(y * w + w - 1 - x) * bpp + b]);
+        }
+        TgaSpec s;
+        s.imageType = (depth == 8 ? 3 : 2) + (rle ? 8 : 0);
+        s.depth = depth;
+        s.width = w;
+        s.height = h;
+        s.descriptor = descriptor;
+        const std::string path = dir.File("origin.tga");
+        ASSERT_TRUE(testsupport::WriteFile(
+            path, picfix::TgaFile(s, {}, rle ? picfix::TgaPackets(stored, w, h, bpp, false) : stored)));
+        const std::string what = std::string(origins[origin]) + " " + std::to_string(depth) + (rle ? " rle" : "");
+
+        CGraflibTga pic;
+        pictest::Owned own(pic);
+        ASSERT_TRUE(pic.Read(path.c_str())) << what;
+        EXPECT_EQ(pictest::Pixels(pic), depth == 24 ? pictest::SwapRB(top, 3) : top) << what;
+
+        CGraphicsTga loader;
+        int32_t lw = 0, lh = 0;
+        std::unique_ptr<unsigned char[]> got(depth == 8 ? loader.Read8Bit(path.c_str(), &lw, &lh)
+                                                        : loader.Read24Bit(path.c_str(), &lw, &lh));
+        ASSERT_NE(got, nullptr) << what;
+        EXPECT_EQ(pictest::Buffer(got.get(), top.size()), top) << what;
+      }
+    }
+  }
+}
+
 TEST(TgaRead, IdFieldAndColourMapsOfOtherSizesAreSkipped) {
-  picfix::TempDir dir;
+  testsupport::TempDir dir;
   std::string path = dir.File("id.tga");
   Bytes idx = {0, 1, 2, 1};
   const Bytes longMap = picfix::Pattern(300, 1, 3);
@@ -171,7 +217,7 @@ TEST(TgaRead, IdFieldAndColourMapsOfOtherSizesAreSkipped) {
     s.height = 2;
     s.mapLength = c.entries;
     s.mapEntrySize = c.entrySize;
-    ASSERT_TRUE(picfix::WriteBytes(path, picfix::TgaFile(s, c.map, idx)));
+    ASSERT_TRUE(testsupport::WriteFile(path, picfix::TgaFile(s, c.map, idx)));
     CGraflibTga pic;
     pictest::Owned own(pic);
     ASSERT_TRUE(pic.Read(path.c_str())) << c.entrySize;
@@ -182,7 +228,7 @@ TEST(TgaRead, IdFieldAndColourMapsOfOtherSizesAreSkipped) {
 }
 
 TEST(TgaRead, BadFilesGiveFalseAndNoPixels) {
-  picfix::TempDir dir;
+  testsupport::TempDir dir;
   std::string path = dir.File("bad.tga");
   const Bytes px = picfix::Pattern(4, 4, 3);
   auto spec = [](int type, int depth, int w, int h) {
@@ -216,7 +262,7 @@ TEST(TgaRead, BadFilesGiveFalseAndNoPixels) {
       {"large rle picture from few packets", picfix::TgaFile(spec(11, 8, 4000, 4000), Bytes(), Bytes(50, 0xFF))},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(picfix::WriteBytes(path, c.file));
+    ASSERT_TRUE(testsupport::WriteFile(path, c.file));
     CGraflibTga pic;
     pictest::Owned own(pic);
     EXPECT_FALSE(pic.Read(path.c_str())) << c.what;
@@ -232,7 +278,7 @@ TEST(TgaRead, BadFilesGiveFalseAndNoPixels) {
 }
 
 TEST(TgaWrite, RoundTripsSwapRedAndBlueAndCountBytes) {
-  picfix::TempDir dir;
+  testsupport::TempDir dir;
   std::string path = dir.File("out.tga");
   // 2 x 2 equal pixels: one run of 2 per row.
   CGraflibTga four;
@@ -241,7 +287,7 @@ TEST(TgaWrite, RoundTripsSwapRedAndBlueAndCountBytes) {
   four.mWidth = four.mHeight = 2;
   four.mBits = 24;
   EXPECT_EQ(four.Write(path.c_str()), 18 + 2 * 4);
-  Bytes file = picfix::ReadBytes(path);
+  Bytes file = testsupport::ReadBytes(path);
   ASSERT_EQ(file.size(), 26u);
   EXPECT_EQ(Bytes(file.begin(), file.begin() + 18),
             (Bytes{0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0x20}));
@@ -255,7 +301,7 @@ TEST(TgaWrite, RoundTripsSwapRedAndBlueAndCountBytes) {
     pic.mHeight = 2;
     pic.mBits = 24;
     int32_t n = pic.Write(path.c_str());
-    EXPECT_EQ(n, static_cast<int32_t>(picfix::ReadBytes(path).size()));
+    EXPECT_EQ(n, static_cast<int32_t>(testsupport::ReadBytes(path).size()));
     pic.mData = nullptr;
     CGraflibTga back;
     pictest::Owned own(back);
@@ -266,7 +312,7 @@ TEST(TgaWrite, RoundTripsSwapRedAndBlueAndCountBytes) {
 }
 
 TEST(TgaWrite, RowWiseWriterAndWindowsInsideALargerFile) {
-  picfix::TempDir dir;
+  testsupport::TempDir dir;
   std::string rows = dir.File("rows.tga"), big = dir.File("cache.dat");
   Bytes px = picfix::Pattern(3, 2, 3, 5);
   CGraflibTga out;
@@ -277,13 +323,13 @@ TEST(TgaWrite, RowWiseWriterAndWindowsInsideALargerFile) {
   out.WriteLine(px.data());
   out.WriteLine(px.data() + 9);
   out.CloseWrite();
-  Bytes picture = picfix::ReadBytes(rows);
+  Bytes picture = testsupport::ReadBytes(rows);
 
   // The picture at byte 1000 of a larger file, with other bytes after it.
   Bytes file(1000, 0xAB);
   file.insert(file.end(), picture.begin(), picture.end());
   file.insert(file.end(), 500, 0xCD);
-  ASSERT_TRUE(picfix::WriteBytes(big, file));
+  ASSERT_TRUE(testsupport::WriteFile(big, file));
   SFileReadInfo byName;
   byName.mFilePos = 1000;
   byName.mFileSize = static_cast<int32_t>(picture.size());
@@ -304,13 +350,37 @@ TEST(TgaWrite, RowWiseWriterAndWindowsInsideALargerFile) {
   EXPECT_FALSE(none.Read(big.c_str(), &beyond));
 }
 
+// Alpha pictures: an 8-bit grey picture is written as grey run-length TGA (type 11) and reads back
+// unchanged; the row-wise writer still takes 24-bit pictures only.
+TEST(TgaWrite, GreyPictureRoundTrips) {
+  testsupport::TempDir dir;
+  const std::string path = dir.File("a.tga");
+  Bytes grey = {0, 0, 0, 7, 255, 255, 128, 1, 2, 3, 3, 3};
+  CGraflibTga pic;
+  pic.mData = grey.data();
+  pic.mWidth = 4;
+  pic.mHeight = 3;
+  pic.mBits = 8;
+  EXPECT_GT(pic.Write(path.c_str()), 18);
+  EXPECT_FALSE(pic.OpenWrite(dir.File("b.tga").c_str()));
+  pic.mData = nullptr;
+  CGraflibTga back;
+  ASSERT_TRUE(back.Read(path.c_str()));
+  ASSERT_NE(back.mData, nullptr);
+  EXPECT_EQ(back.mBits, 8);
+  EXPECT_EQ(back.mWidth, 4);
+  EXPECT_EQ(Bytes(back.mData, back.mData + 12), grey);
+  delete[] back.mData;
+  delete[] back.mPalette;
+}
+
 TEST(TgaWrite, RefusesWhatATgaCannotHold) {
-  picfix::TempDir dir;
+  testsupport::TempDir dir;
   std::string path = dir.File("x.tga");
   Bytes px(12, 1);
   struct Case {
     int w, h, bits;
-  } cases[] = {{2, 2, 32}, {2, 2, 8}, {0, 2, 24}, {70000, 1, 24}};
+  } cases[] = {{2, 2, 32}, {2, 2, 16}, {0, 2, 24}, {70000, 1, 24}};
   for (const Case& c : cases) {
     CGraflibTga pic;
     pic.mData = px.data();
@@ -318,10 +388,10 @@ TEST(TgaWrite, RefusesWhatATgaCannotHold) {
     pic.mHeight = c.h;
     pic.mBits = c.bits;
     EXPECT_EQ(pic.Write(path.c_str()), 0);
-    EXPECT_FALSE(picfix::Exists(path));
+    EXPECT_FALSE(testsupport::PathExists(path));
     EXPECT_FALSE(pic.OpenWrite(path.c_str())) << c.w << "x" << c.h << "x" << c.bits;
     pic.CloseWrite();
-    EXPECT_FALSE(picfix::Exists(path));
+    EXPECT_FALSE(testsupport::PathExists(path));
     pic.mData = nullptr;
   }
   CGraflibTga pic;

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "PictureTest.h"
 #include "base/GraficsLoader.h"
+#include "tests/pictures/PictureTest.h"
 
 using picfix::Bytes;
 
@@ -42,7 +42,7 @@ const char kNotFound[] = "***** CGraficsLoader::ReadGraficsFile FILE NOT FOUND: 
 }  // namespace
 
 TEST(GraficsLoader, TheFileNameChoosesTheReader) {
-  picfix::TempDir dir;
+  testsupport::TempDir dir;
   const Bytes top = picfix::Pattern(3, 2, 3, 3);
   const Bytes tga = Tga24(top);
   ASSERT_EQ(mkdir(dir.File("maps.tga").c_str(), 0700), 0);
@@ -50,7 +50,7 @@ TEST(GraficsLoader, TheFileNameChoosesTheReader) {
   {
     std::string p = dir.File("tmp.png");
     ASSERT_TRUE(picfix::WritePng(p, 3, 2, PNG_COLOR_TYPE_RGB, 8, pictest::SwapRB(top, 3)));
-    png = picfix::ReadBytes(p);
+    png = testsupport::ReadBytes(p);
   }
   struct Case {
     const char* name;
@@ -65,7 +65,7 @@ TEST(GraficsLoader, TheFileNameChoosesTheReader) {
   for (const Case& c : cases) {
     std::string path = dir.File(c.name);
     if (c.bytes) {
-      ASSERT_TRUE(picfix::WriteBytes(path, *c.bytes));
+      ASSERT_TRUE(testsupport::WriteFile(path, *c.bytes));
     }
     Loaded l;
     Load(path, 24, &l);
@@ -83,8 +83,22 @@ TEST(GraficsLoader, TheFileNameChoosesTheReader) {
   }
 }
 
+// The one rule from a file name to a picture kind, which the model textures use too.
+TEST(GraficsLoader, KindOfName) {
+  struct Case {
+    const char* name;
+    EGraficsKind kind;
+  } cases[] = {
+      {"pic.tga", GRAFICS_TGA},         {"PIC.JPG", GRAFICS_JPG},          {"pic.Png", GRAFICS_PNG},
+      {"tex.c32", GRAFICS_C32},         {"both.jpg.tga", GRAFICS_TGA},     {"a.tga.bak", GRAFICS_TGA},
+      {"maps.tga\\pic.png", GRAFICS_PNG}, {"maps.tga/pic", GRAFICS_NONE},    {"pic.bmp", GRAFICS_NONE},
+      {"", GRAFICS_NONE},               {nullptr, GRAFICS_NONE},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CGraficsLoader::KindOfName(c.name), c.kind) << (c.name ? c.name : "null");
+}
+
 TEST(GraficsLoader, BytesPerPixelFollowTheBitsAskedFor) {
-  picfix::TempDir dir;
+  testsupport::TempDir dir;
   std::string grey = dir.File("grey.jpg"), colour = dir.File("colour.jpg"), tga = dir.File("t.tga");
   Bytes g(3 * 2, 0);
   for (size_t i = 0; i < g.size(); ++i) g[i] = static_cast<unsigned char>(60 + i * 10);
@@ -112,7 +126,7 @@ TEST(GraficsLoader, BytesPerPixelFollowTheBitsAskedFor) {
   // A 24-bit TGA: blue, green, red with the top row first; swap and flip give red, green, blue with
   // the bottom row first.
   const Bytes top = picfix::Pattern(3, 2, 3, 9);
-  ASSERT_TRUE(picfix::WriteBytes(tga, Tga24(top)));
+  ASSERT_TRUE(testsupport::WriteFile(tga, Tga24(top)));
   Loaded t;
   Load(tga, 24, &t);
   ASSERT_NE(t.p, nullptr);
@@ -131,7 +145,7 @@ TEST(GraficsLoader, BytesPerPixelFollowTheBitsAskedFor) {
 }
 
 TEST(C32, RunAndRawRowsDecode) {
-  picfix::TempDir dir;
+  testsupport::TempDir dir;
   std::string path = dir.File("pic.c32");
   const Bytes P = {1, 2, 3, 4}, Q = {5, 6, 7, 8}, R = {9, 10, 11, 12};
   Bytes packets = {0x81};
@@ -139,7 +153,7 @@ TEST(C32, RunAndRawRowsDecode) {
   packets.push_back(0x01);
   packets.insert(packets.end(), Q.begin(), Q.end());
   packets.insert(packets.end(), R.begin(), R.end());
-  ASSERT_TRUE(picfix::WriteBytes(path, picfix::C32File(2, 2, packets)));
+  ASSERT_TRUE(testsupport::WriteFile(path, picfix::C32File(2, 2, packets)));
   Loaded l;
   Load(path, 24, &l);
   ASSERT_NE(l.p, nullptr);
@@ -149,7 +163,7 @@ TEST(C32, RunAndRawRowsDecode) {
 
   Bytes px = picfix::Pattern(130, 3, 4);
   for (int i = 0; i < 200; ++i) px[i] = 7;  // runs and raw packets
-  ASSERT_TRUE(picfix::WriteBytes(path, picfix::C32File(130, 3, picfix::C32Packets(px, 130, 3))));
+  ASSERT_TRUE(testsupport::WriteFile(path, picfix::C32File(130, 3, picfix::C32Packets(px, 130, 3))));
   CGraphicsC32 reader;
   int32_t w = 0, h = 0;
   std::unique_ptr<unsigned char[]> got(reader.ReadPixels(path.c_str(), &w, &h));
@@ -159,7 +173,7 @@ TEST(C32, RunAndRawRowsDecode) {
 }
 
 TEST(C32, MalformedFilesGiveNull) {
-  picfix::TempDir dir;
+  testsupport::TempDir dir;
   std::string path = dir.File("bad.c32");
   const Bytes run = {0x81, 1, 2, 3, 4};
   Bytes twoRows = run;
@@ -180,7 +194,7 @@ TEST(C32, MalformedFilesGiveNull) {
       {"large picture from few packets", picfix::C32File(2000, 2000, twoRows)},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(picfix::WriteBytes(path, c.file));
+    ASSERT_TRUE(testsupport::WriteFile(path, c.file));
     CGraphicsC32 reader;
     int32_t w = -1, h = -1;
     EXPECT_EQ(reader.ReadPixels(path.c_str(), &w, &h), nullptr) << c.what;

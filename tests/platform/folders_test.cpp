@@ -7,12 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "test_util.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 
-using plattest::ScopedEnv;
-using plattest::ScopedHome;
+using testsupport::ScopedEnv;
+using testsupport::ScopedHome;
 
 mode_t ModeOf(const std::string& path) {
   struct stat st{};
@@ -64,7 +64,7 @@ TEST(Folders, DocumentsFolderFromUserDirs) {
   for (const Case& c : cases) {
     ScopedHome home;
     ASSERT_EQ(mkdir((home / ".config").c_str(), 0700), 0);
-    ASSERT_TRUE(plattest::WriteFile(home / ".config/user-dirs.dirs", c.text));
+    ASSERT_TRUE(testsupport::WriteFile(home / ".config/user-dirs.dirs", c.text));
     const std::string expected = c.absolute ? c.expected : home.Path() + c.expected;
     EXPECT_EQ(plat::DocumentsDir(), expected) << c.text;
   }
@@ -80,7 +80,7 @@ TEST(Folders, RuntimeDirMustBePrivate) {
 }
 
 TEST(Folders, PrivateFolderChecks) {
-  plattest::TempDir dir;
+  testsupport::TempDir dir;
   // Missing: made with mode 0700.
   EXPECT_EQ(plat::PrivateFolder(dir / "new"), dir / "new");
   EXPECT_EQ(ModeOf(dir / "new"), 0700u);
@@ -90,17 +90,17 @@ TEST(Folders, PrivateFolderChecks) {
   EXPECT_EQ(plat::PrivateFolder(dir / "open"), "");
   ASSERT_EQ(symlink((dir / "new").c_str(), (dir / "link").c_str()), 0);
   EXPECT_EQ(plat::PrivateFolder(dir / "link"), "");
-  ASSERT_TRUE(plattest::WriteFile(dir / "file", "x", 0600));
+  ASSERT_TRUE(testsupport::WriteFile(dir / "file", "x", 0600));
   EXPECT_EQ(plat::PrivateFolder(dir / "file"), "");
   EXPECT_EQ(plat::PrivateFolder(dir / "missing/child"), "");
 }
 
 TEST(Folders, MakeDirsMakesParents) {
-  plattest::TempDir dir;
+  testsupport::TempDir dir;
   EXPECT_TRUE(plat::MakeDirs(dir / "a/b/c", 0700));
   EXPECT_EQ(ModeOf(dir / "a/b/c"), 0700u);
   EXPECT_TRUE(plat::MakeDirs(dir / "a/b/c"));  // exists already
-  ASSERT_TRUE(plattest::WriteFile(dir / "f", "x"));
+  ASSERT_TRUE(testsupport::WriteFile(dir / "f", "x"));
   EXPECT_FALSE(plat::MakeDirs(dir / "f"));
   EXPECT_FALSE(plat::MakeDirs(dir / "f/g"));
   EXPECT_FALSE(plat::MakeDirs(""));

@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "test_util.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ int InChild(int (*body)()) {
 
 class InstanceLockTest : public ::testing::Test {
  protected:
-  plattest::ScopedHome mHome;
+  testsupport::ScopedHome mHome;
 };
 
 TEST_F(InstanceLockTest, ASecondHolderIsRefused) {
@@ -109,7 +109,7 @@ TEST_F(InstanceLockTest, BadNamesAndLinksAreRefused) {
     EXPECT_FALSE(InstanceLockHeld(guid)) << guid;
   }
   // A symbolic link at the lock file's place is not followed.
-  plattest::TempDir elsewhere;
+  testsupport::TempDir elsewhere;
   ASSERT_EQ(symlink((elsewhere / "target").c_str(), plat::InstanceLockPath(kGuid).c_str()), 0);
   EXPECT_FALSE(lock.Acquire(kGuid));
   struct stat st{};

@@ -6,7 +6,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "test_util.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ TEST(MessageBox, ABoxMayShowAnotherBox) {
 // Runs ShowBox with the default handling and returns what reached stderr.
 std::string StderrOfBox(const std::string& text, const std::string& caption, int* answer) {
   std::fflush(stderr);
-  plattest::TempDir dir;
+  testsupport::TempDir dir;
   const std::string file = dir / "stderr.txt";
   int saved = dup(STDERR_FILENO);
   std::FILE* f = std::fopen(file.c_str(), "wb");
@@ -74,13 +74,13 @@ std::string StderrOfBox(const std::string& text, const std::string& caption, int
   dup2(saved, STDERR_FILENO);
   close(saved);
   std::fclose(f);
-  return plattest::ReadFile(file);
+  return testsupport::ReadFile(file);
 }
 
 TEST(MessageBox, DefaultPrintsToStderrInUtf8) {
   int answer = 0;
   {
-    plattest::ScopedEnv env("TERRAX_MESSAGEBOX", "stderr");
+    testsupport::ScopedEnv env("TERRAX_MESSAGEBOX", "stderr");
     int backendCalls = 0;
     SetMessageBoxBackend([&](const MessageBoxRequest&) {
       ++backendCalls;
@@ -94,7 +94,7 @@ TEST(MessageBox, DefaultPrintsToStderrInUtf8) {
   }
   {
     // Without the setting and without a window backend: stderr as well.
-    plattest::ScopedEnv env("TERRAX_MESSAGEBOX", nullptr);
+    testsupport::ScopedEnv env("TERRAX_MESSAGEBOX", nullptr);
     EXPECT_EQ(StderrOfBox("x", "c", &answer), "[c] x\n");
     SetMessageBoxBackend([](const MessageBoxRequest&) { return IDNO; });
     EXPECT_EQ(StderrOfBox("x", "c", &answer), "");

@@ -8,13 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "test_util.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 
 using plat::PathKind;
 using plat::ResolvePath;
-using plattest::WriteFile;
+using testsupport::WriteFile;
 
 // A program folder as the working folder, with names in mixed case.
 class ResolvePathTest : public ::testing::Test {
@@ -33,8 +33,8 @@ class ResolvePathTest : public ::testing::Test {
   }
   void TearDown() override { ASSERT_EQ(chdir(mOldCwd), 0); }
 
-  plattest::ScopedHome mHome;
-  plattest::TempDir mDir;
+  testsupport::ScopedHome mHome;
+  testsupport::TempDir mDir;
   char mOldCwd[PATH_MAX];
 };
 
@@ -79,8 +79,8 @@ TEST_F(ResolvePathTest, RelativeNamesTable) {
 }
 
 TEST_F(ResolvePathTest, AbsoluteNamesOnlyInsideTheUserFolders) {
-  plattest::TempDir data;
-  plattest::ScopedEnv env("XDG_DATA_HOME", data.Path());
+  testsupport::TempDir data;
+  testsupport::ScopedEnv env("XDG_DATA_HOME", data.Path());
   ASSERT_EQ(mkdir((data / "Velmora").c_str(), 0755), 0);
   ASSERT_EQ(mkdir((data / "Velmora/Settings").c_str(), 0755), 0);
   ASSERT_TRUE(WriteFile(data / "Velmora/Settings/server.txt", "x"));

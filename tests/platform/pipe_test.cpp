@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "platform/sync.h"
-#include "test_util.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ using plat::PipeCreateServer;
 
 class PipeTest : public ::testing::Test {
  protected:
-  plattest::ScopedHome mHome;  // its own private runtime folder
+  testsupport::ScopedHome mHome;  // its own private runtime folder
 };
 
 TEST(PipeName, FromPathTable) {
@@ -170,9 +170,9 @@ TEST_F(PipeTest, StaleSocketIsReplacedLiveOneKept) {
   EXPECT_EQ(PipeConnect("terraxpipe"), nullptr);
 
   // Something other than a socket at the name is left alone.
-  ASSERT_TRUE(plattest::WriteFile(path, "not a socket", 0600));
+  ASSERT_TRUE(testsupport::WriteFile(path, "not a socket", 0600));
   EXPECT_EQ(PipeCreateServer("terraxpipe"), nullptr);
-  EXPECT_EQ(plattest::ReadFile(path), "not a socket");
+  EXPECT_EQ(testsupport::ReadFile(path), "not a socket");
 }
 
 TEST_F(PipeTest, ClientOfAnotherUserIsRefused) {

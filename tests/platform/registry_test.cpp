@@ -7,12 +7,12 @@
 
 #include "platform/folders.h"
 #include "platform/registry_text.h"
-#include "test_util.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 
 using plat::RegistryRoot;
-using plattest::ScopedEnv;
+using testsupport::ScopedEnv;
 
 using Bytes = std::vector<unsigned char>;
 
@@ -62,9 +62,9 @@ const char kStore[] =
 
 class RegistryTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(plattest::WriteFile(mFile, kStore, 0644)); }
-  plattest::ScopedHome mHome;
-  plattest::TempDir mDir;
+  void SetUp() override { ASSERT_TRUE(testsupport::WriteFile(mFile, kStore, 0644)); }
+  testsupport::ScopedHome mHome;
+  testsupport::TempDir mDir;
   std::string mFile = mDir / "registry.txt";
   ScopedEnv mEnv{"TERRAX_REGISTRY_FILE", mFile};
 };
@@ -142,11 +142,11 @@ TEST_F(RegistryTest, StoreOfAnotherUserIsIgnored) {
 }
 
 TEST(RegistryUserStore, ServesBothRootsFromTheUsersConfigFolder) {
-  plattest::ScopedHome home;
+  testsupport::ScopedHome home;
   ScopedEnv noOverride("TERRAX_REGISTRY_FILE", nullptr);
   ASSERT_TRUE(plat::MakeDirs(home / ".config/terrax"));
   const std::string file = home / ".config/terrax/registry.txt";
-  ASSERT_TRUE(plattest::WriteFile(file,
+  ASSERT_TRUE(testsupport::WriteFile(file,
                                   "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Norvane GmbH\\Velmora Minoka-Terrax]\n"
                                   "\"Bundesland_HE\"=dword:00000001\n"
                                   "[HKEY_CURRENT_USER\\Software\\Velmora]\n"

@@ -10,13 +10,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "test_util.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 
-using plattest::ReadFile;
-using plattest::TempDir;
-using plattest::WriteFile;
+using testsupport::ReadFile;
+using testsupport::TempDir;
+using testsupport::WriteFile;
 
 // A script that writes its working folder, its arguments one a line, and whether descriptor 7 is
 // open, into the file named by $OUT.
@@ -34,7 +34,7 @@ int WaitFor(pid_t pid) {
 TEST(Shell, SpawnPassesArgumentsAsTheyAreAndNoDescriptors) {
   TempDir dir;
   ASSERT_TRUE(WriteFile(dir / "rec.sh", kRecorder, 0755));
-  plattest::ScopedEnv out("OUT", dir / "out.txt");
+  testsupport::ScopedEnv out("OUT", dir / "out.txt");
   // Descriptor 7, not closed on exec: the child must not get it.
   int fd = open("/dev/null", O_RDONLY);
   ASSERT_GE(fd, 0);
@@ -117,7 +117,7 @@ class OpenerTest : public ::testing::Test {
   }
   TempDir mDir;
   std::string mFifo = mDir / "fifo";
-  plattest::ScopedEnv mOpener{"TERRAX_URL_OPENER", mDir / "opener.sh"};
+  testsupport::ScopedEnv mOpener{"TERRAX_URL_OPENER", mDir / "opener.sh"};
 };
 
 TEST_F(OpenerTest, OpenUrlHandsTheAddressOverAsOneArgumentInUtf8) {
@@ -145,7 +145,7 @@ TEST_F(OpenerTest, OpenFileGivesAnAbsolutePath) {
 }
 
 TEST_F(OpenerTest, AnOpenerThatIsNoExecutableIsNotUsed) {
-  plattest::ScopedEnv relative("TERRAX_URL_OPENER", "opener.sh");
+  testsupport::ScopedEnv relative("TERRAX_URL_OPENER", "opener.sh");
   EXPECT_EQ(plat::DesktopOpener(), "");
   EXPECT_FALSE(plat::OpenUrl("http://example.org/"));
 }

@@ -12,17 +12,17 @@
 #include "platform/messagebox.h"
 #include "settingstool/ConnectionSettings.h"
 #include "tests/base/LocaleGuard.h"
-#include "tests/platform/test_util.h"
+#include "tests/support/TempFiles.h"
 #include "tests/settingstool/MemoryDialog.h"
 #include "tools/fakeserver/FakeContentServer.h"
 
 namespace {
 
-using plattest::ReadFile;
-using plattest::ScopedEnv;
-using plattest::ScopedHome;
-using plattest::TempDir;
-using plattest::WriteFile;
+using testsupport::ReadFile;
+using testsupport::ScopedEnv;
+using testsupport::ScopedHome;
+using testsupport::TempDir;
+using testsupport::WriteFile;
 
 mode_t ModeOf(const std::string& path) {
   struct stat st;

@@ -12,14 +12,14 @@
 #include "platform/messagebox.h"
 #include "settingstool/KonfigoWindow.h"
 #include "tests/graphics/xvfb_server.h"
-#include "tests/platform/test_util.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 
-using plattest::ReadFile;
-using plattest::ScopedEnv;
-using plattest::ScopedHome;
-using plattest::TempDir;
+using testsupport::ReadFile;
+using testsupport::ScopedEnv;
+using testsupport::ScopedHome;
+using testsupport::TempDir;
 
 // Steps run one per turn of the modal loop (see the GTK form test).
 class CScript {

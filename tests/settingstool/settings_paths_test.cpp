@@ -7,13 +7,13 @@
 
 #include "settingstool/SettingsPaths.h"
 #include "platform/folders.h"
-#include "tests/platform/test_util.h"
+#include "tests/support/TempFiles.h"
 
 namespace {
 
-using plattest::ScopedHome;
-using plattest::TempDir;
-using plattest::WriteFile;
+using testsupport::ScopedHome;
+using testsupport::TempDir;
+using testsupport::WriteFile;
 
 mode_t FolderMode(const std::string& path) {
   struct stat st;

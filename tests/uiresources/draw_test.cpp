@@ -360,11 +360,15 @@ Bytes Rgba(const std::vector<uint32_t>& rgb, uint8_t alpha) {
   return b;
 }
 
-Bytes BottomUp(std::vector<uint32_t> px) {  // the same picture stored from the bottom row
-  for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 4; ++x) std::swap(px[y * 4 + x], px[(3 - y) * 4 + x]);
-  Bytes b = TgaRgb(4, 4, px);
-  b[17] = 0;
+// The same 4 x 4 picture stored from another corner: descriptor bit 5 top row first, bit 4 each
+// row right to left.
+Bytes StoredFrom(const std::vector<uint32_t>& px, uint8_t descriptor) {
+  std::vector<uint32_t> stored;
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      stored.push_back(px[((descriptor & 0x20) ? r : 3 - r) * 4 + ((descriptor & 0x10) ? 3 - c : c)]);
+  Bytes b = TgaRgb(4, 4, stored);
+  b[17] = descriptor;
   return b;
 }
 
@@ -374,7 +378,13 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"tga", [](const std::string& d) { WriteFile(d + "/q.tga", TgaRgb(4, 4, Quadrants())); },
                     L({"FILES", "LOAD", "q.tga"}), kRed, kGreen, kBlue, kWhite},
         PictureCase{"tga stored bottom up",
-                    [](const std::string& d) { WriteFile(d + "/q.tga", BottomUp(Quadrants())); },
+                    [](const std::string& d) { WriteFile(d + "/q.tga", StoredFrom(Quadrants(), 0x00)); },
+                    L({"FILES", "LOAD", "q.tga"}), kRed, kGreen, kBlue, kWhite},
+        PictureCase{"tga stored from the bottom right",
+                    [](const std::string& d) { WriteFile(d + "/q.tga", StoredFrom(Quadrants(), 0x10)); },
+                    L({"FILES", "LOAD", "q.tga"}), kRed, kGreen, kBlue, kWhite},
+        PictureCase{"tga stored from the top right",
+                    [](const std::string& d) { WriteFile(d + "/q.tga", StoredFrom(Quadrants(), 0x30)); },
                     L({"FILES", "LOAD", "q.tga"}), kRed, kGreen, kBlue, kWhite},
         PictureCase{"tga with alpha picture",
                     [](const std::string& d) {
@@ -402,6 +412,15 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteFile(d + "/q.png", Png(4, 4, PNG_COLOR_TYPE_RGB, 8, rgb));
                     },
                     L({"FILES", "LOAD", "q.png"}), kWhite, kWhite, kWhite, kWhite},
+        PictureCase{"png with a transparent colour",
+                    [](const std::string& d) {
+                      Bytes rgb;
+                      for (uint32_t p : Quadrants())
+                        for (int s : {16, 8, 0}) rgb.push_back(static_cast<uint8_t>(p >> s));
+                      const png_color_16 green = {0, 0, 255, 0, 0};
+                      WriteFile(d + "/q.png", Png(4, 4, PNG_COLOR_TYPE_RGB, 8, rgb, false, {}, &green));
+                    },
+                    L({"FILES", "LOAD", "q.png"}), kRed, kBlack, kBlue, kWhite},
         PictureCase{"upper-case extension loads nothing",
                     [](const std::string& d) { WriteFile(d + "/q.TGA", TgaRgb(4, 4, Quadrants())); },
                     L({"FILES", "LOAD", "q.TGA"}), kWhite, kWhite, kWhite, kWhite}),

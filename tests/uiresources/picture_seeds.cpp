@@ -16,6 +16,11 @@ int main(int argc, char** argv) {
   WriteFile(dir + "raw24.tga", Tga(s, rgb));
   s.descriptor = 0;
   WriteFile(dir + "bottom24.tga", Tga(s, rgb));
+  s.descriptor = 0x10;
+  WriteFile(dir + "bottomright24.tga", Tga(s, rgb));
+  s.descriptor = 0x30;
+  WriteFile(dir + "topright24.tga", Tga(s, rgb));
+  s.descriptor = 0;
   s.type = 10;
   WriteFile(dir + "rle24.tga", Tga(s, {0x81, 1, 2, 3, 0x01, 4, 5, 6, 7, 8, 9}));
   s.bits = 16;
@@ -41,6 +46,9 @@ int main(int argc, char** argv) {
   WriteFile(dir + "interlaced.png", Png(2, 2, PNG_COLOR_TYPE_RGBA, 8, rgba, true));
   WriteFile(dir + "rgb.png", Png(2, 2, PNG_COLOR_TYPE_RGB, 8, rgb));
   WriteFile(dir + "grey16.png", Png(2, 2, PNG_COLOR_TYPE_GRAY, 16, {0, 1, 0, 2, 0, 3, 0, 4}));
+  const png_color_16 key = {0, 4, 5, 6, 2};
+  WriteFile(dir + "rgbkey.png", Png(2, 2, PNG_COLOR_TYPE_RGB, 8, rgb, false, {}, &key));
+  WriteFile(dir + "greykey.png", Png(2, 2, PNG_COLOR_TYPE_GRAY, 2, {0x90, 0x60}, false, {}, &key));
   WriteFile(dir + "palette.png",
             Png(2, 2, PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 1, 0}, false, {{255, 0, 0}, {0, 0, 255}}));
   return 0;

@@ -78,9 +78,11 @@ inline Bytes TgaGrey(int w, int h, const Bytes& grey) {
   return Tga(s, grey);
 }
 
-// A PNG of the given colour type and depth from packed rows; interlaced when asked.
+// A PNG of the given colour type and depth from packed rows; interlaced when asked; with a
+// transparent colour (tRNS) when one is given.
 inline Bytes Png(int w, int h, int colorType, int bitDepth, const Bytes& rows, bool interlace = false,
-                 const std::vector<png_color>& palette = {}) {
+                 const std::vector<png_color>& palette = {},
+                 const png_color_16* transparent = nullptr) {
   Bytes out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -97,6 +99,7 @@ inline Bytes Png(int w, int h, int colorType, int bitDepth, const Bytes& rows, b
                PNG_FILTER_TYPE_DEFAULT);
   if (!palette.empty())
     png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+  if (transparent) png_set_tRNS(png, info, nullptr, 0, const_cast<png_color_16*>(transparent));
   const size_t rowBytes = rows.size() / static_cast<size_t>(h);
   std::vector<png_bytep> ptrs(h);
   for (int y = 0; y < h; ++y) ptrs[y] = const_cast<png_bytep>(rows.data() + rowBytes * y);

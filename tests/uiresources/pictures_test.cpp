@@ -54,6 +54,7 @@ Bytes Cut(Bytes b, size_t keep) {
 }
 
 const Bytes k2x2 = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};  // four 3-byte pixels
+const Bytes k3x2 = {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 6};  // pixels 1 to 6
 
 class TgaRead : public ::testing::TestWithParam<TgaCase> {};
 
@@ -74,6 +75,19 @@ INSTANTIATE_TEST_SUITE_P(
         TgaCase{"top origin kept", Tga(Spec(2, 2, 24, 2, 0x20), k2x2), k2x2, 24, 0},
         TgaCase{"bottom origin flipped", Tga(Spec(2, 2, 24, 2, 0), k2x2),
                 {7, 8, 9, 10, 11, 12, 1, 2, 3, 4, 5, 6}, 24, 0},
+        // Descriptor bit 5: top row first; bit 4: each row right to left. Three pixels by two.
+        TgaCase{"origin top left", Tga(Spec(3, 2, 24, 2, 0x20), k3x2), k3x2, 24, 0},
+        TgaCase{"origin bottom left", Tga(Spec(3, 2, 24, 2, 0x00), k3x2),
+                {4, 4, 4, 5, 5, 5, 6, 6, 6, 1, 1, 1, 2, 2, 2, 3, 3, 3}, 24, 0},
+        TgaCase{"origin top right", Tga(Spec(3, 2, 24, 2, 0x30), k3x2),
+                {3, 3, 3, 2, 2, 2, 1, 1, 1, 6, 6, 6, 5, 5, 5, 4, 4, 4}, 24, 0},
+        TgaCase{"origin bottom right", Tga(Spec(3, 2, 24, 2, 0x10), k3x2),
+                {6, 6, 6, 5, 5, 5, 4, 4, 4, 3, 3, 3, 2, 2, 2, 1, 1, 1}, 24, 0},
+        TgaCase{"grey origin bottom right", Tga(Spec(3, 2, 8, 3, 0x10), {1, 2, 3, 4, 5, 6}),
+                {6, 5, 4, 3, 2, 1}, 8, 0},
+        TgaCase{"16 bit run-length origin top right",
+                Tga(Spec(2, 2, 16, 10, 0x30), {0x01, 1, 2, 3, 4, 0x81, 9, 9}), {3, 4, 1, 2, 9, 9, 9, 9},
+                16, 0},
         TgaCase{"repeat packet", Tga(Spec(4, 1, 24, 10), {0x83, 1, 2, 3}),
                 {1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3}, 24, 0},
         TgaCase{"raw packet", Tga(Spec(3, 1, 24, 10), {0x02, 1, 2, 3, 4, 5, 6, 7, 8, 9}),
@@ -152,6 +166,8 @@ struct PngCase {
 void PrintTo(const PngCase& c, std::ostream* os) { *os << c.what; }
 
 const Bytes kRgba2x2 = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 1, 2, 3, 4};
+const png_color_16 kKey456 = {0, 4, 5, 6, 0};  // index, red, green, blue, grey
+const png_color_16 kGrey9 = {0, 0, 0, 0, 9};
 
 class PngRead : public ::testing::TestWithParam<PngCase> {};
 
@@ -182,6 +198,24 @@ INSTANTIATE_TEST_SUITE_P(
         PngCase{"palette", z3dtest::Png(2, 2, PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 1, 0}, false,
                                         {{255, 0, 0}, {0, 0, 255}}),
                 true, 1, 8, {0, 1, 1, 0}},
+        // A transparent colour becomes an alpha channel: 0 there, opaque elsewhere.
+        PngCase{"rgb with a transparent colour",
+                z3dtest::Png(2, 2, PNG_COLOR_TYPE_RGB, 8, {1, 2, 3, 4, 5, 6, 4, 5, 6, 7, 8, 9}, false, {},
+                             &kKey456),
+                true, 4, 8, {1, 2, 3, 255, 4, 5, 6, 0, 4, 5, 6, 0, 7, 8, 9, 255}},
+        PngCase{"grey with a transparent colour",
+                z3dtest::Png(2, 2, PNG_COLOR_TYPE_GRAY, 8, {7, 9, 9, 7}, false, {}, &kGrey9), true, 2, 8,
+                {7, 255, 9, 0, 9, 0, 7, 255}},
+        PngCase{"4 bit grey with a transparent colour widens to 8 bits",
+                z3dtest::Png(2, 2, PNG_COLOR_TYPE_GRAY, 4, {0x9A, 0xA9}, false, {}, &kGrey9), true, 2, 8,
+                {0x99, 0, 0xAA, 255, 0xAA, 255, 0x99, 0}},
+        PngCase{"16 bit rgb with a transparent colour",
+                z3dtest::Png(2, 2, PNG_COLOR_TYPE_RGB, 16,
+                             {0, 4, 0, 5, 0, 6, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 4, 0, 5, 0, 6},
+                             false, {}, &kKey456),
+                true, 4, 16,
+                {0, 4, 0, 5, 0, 6, 0, 0, 0, 1, 0, 1, 0, 1, 255, 255,
+                 0, 1, 0, 1, 0, 1, 255, 255, 0, 4, 0, 5, 0, 6, 0, 0}},
         PngCase{"cut short", Cut(z3dtest::Png(2, 2, PNG_COLOR_TYPE_RGBA, 8, kRgba2x2), 40), false, 0,
                 0, {}},
         PngCase{"not a PNG", Bytes(64, 'x'), false, 0, 0, {}},

@@ -32,11 +32,8 @@ class GlEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     std::string why;
-    if (!mContext.Create(kWidth, kHeight, &why)) FAIL() << "no off-screen GL context: " << why;
+    if (!testsupport::UseOffscreenContext(kWidth, kHeight, &why)) FAIL() << "no off-screen GL context: " << why;
   }
-
- private:
-  CEglContext mContext;
 };
 
 const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new GlEnvironment);

@@ -2,7 +2,7 @@
 // for the whole run, the host block, description files in a temporary folder, and the commands.
 #pragma once
 
-#include "tests/uiresources/egl_context.h"
+#include "tests/support/OffscreenContext.h"
 #include "tests/uiresources/picture_writers.h"
 #include "uiresources/Z3DResourceList.h"
 
@@ -55,11 +55,11 @@ class UiHost : public ::testing::Test {
   // test, lighting and dithering off, cleared to black; commands 2 and 57; the pixels read back.
   // Checks that the library left blending, texturing and scissoring off.
   void Frame();
-  uint32_t At(int x, int y) const { return Rgb(px_.At(x, y)); }
+  uint32_t At(int x, int y) const { return testsupport::Rgb(px_.At(x, y)); }
 
   Z3DSendCommandFn send_ = nullptr;
   std::string dir_;
-  CPixels px_;
+  testsupport::CPixels px_;
 };
 
 }  // namespace z3dtest

@@ -421,6 +421,31 @@ TEST_F(Ui, HitOrderAndFlags) {
   EXPECT_EQ(Cmd(EZ3DcomHitTest, &r), 0);
 }
 
+// A button's content is tested after its face: a content that can be hovered itself takes the
+// hit, and the walk ends there; one that cannot only answers, and the button takes the hit.
+TEST_F(Ui, AHoverableContentTakesTheHitItself) {
+  Read(L({"NAME", "ROOT", "Root"}) + L({"CHILD", "Under", "0", "0", "LEFT_TOP"}) +
+       L({"CHILD", "Bt", "0", "0", "LEFT_TOP"}) + L({"CHILD", "Str", "100", "40", "LEFT_TOP"}) +
+       L({"NAME", "BUTTON", "Bt"}) + L({"CONTENT", "Inner", "0", "0", "LEFT_TOP"}) +
+       Box("Inner", "20", "10") + Box("Under", "5", "5") + L({"NAME", "BUTTON", "Str"}) +
+       L({"CONTENT", "Text", "0", "0", "LEFT_TOP"}) + L({"NAME", "STRING", "Text"}));
+  Move(15, 5);
+  EXPECT_EQ(Hovered(), "Inner");
+  Move(2, 2);  // the button, placed later, is tried before the box under it
+  EXPECT_EQ(Hovered(), "Inner");
+  Move(100, 40);  // a text without font has no size: only its corner lies on it
+  EXPECT_EQ(Hovered(), "Str");
+  Move(101, 40);
+  EXPECT_EQ(Hovered(), "-");
+  SZ3DcomData r;
+  r.mObject = Find("Bt");
+  r.mX = 20;
+  r.mY = 10;
+  EXPECT_EQ(Cmd(EZ3DcomHitTest, &r), 1);
+  r.mX = 21;
+  EXPECT_EQ(Cmd(EZ3DcomHitTest, &r), 0);
+}
+
 TEST_F(Ui, KnotGroupsAndSwitching) {
   Read(L({"NAME", "ROOT", "Root"}) + L({"CHILD", "K1", "0", "0", "LEFT_TOP"}) +
        L({"CHILD", "K2", "0", "0", "LEFT_TOP"}) + L({"STATUS", "INACTIVE"}) +
@@ -765,6 +790,10 @@ INSTANTIATE_TEST_SUITE_P(
                       L({"CHILD", "J", "0", "0", "LEFT_TOP"}) + L({"NAME", "KNOT", "J"}) +
                       L({"CHILD", "K", "0", "0", "LEFT_TOP"}),
                   "unspecific error: K is placed inside itself\n"},
+        ErrorCase{"knot sized by the button it fills",
+                  kRoot + L({"CHILD", "Bt", "0", "0", "LEFT_TOP"}) + L({"NAME", "BUTTON", "Bt"}) +
+                      L({"CONTENT", "K", "0", "0", "LEFT_TOP"}) + L({"NAME", "KNOT", "K"}),
+                  "unspecific error: K takes its size from itself\n"},
         ErrorCase{"row without a first element",
                   kRoot + L({"CHILD", "B", "0", "0", "RIGHT_OBJECT"}) + Box("B", "1", "1"),
                   "not defined: LastObject=NULL in CZ3DResChild::CalcAlignPosition\n"}),

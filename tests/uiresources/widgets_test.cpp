@@ -122,6 +122,12 @@ TEST_F(Widgets, TextAutoGivesTheFocusToTheFirstField) {
   EXPECT_EQ(f.mName, "F");
   ClickAt(55, 5);  // a button click takes the focus away
   EXPECT_EQ(Cmd(EZ3DcomHasFocus), 0);
+  EXPECT_EQ(Hovered(), "Plain");
+  SZ3DcomData b;
+  b.mName = "Bt";
+  EXPECT_EQ(Cmd(EZ3DcomPressButton, b), 1);  // the press acts as a click on the button
+  EXPECT_EQ(Cmd(EZ3DcomHasFocus), 1);
+  EXPECT_EQ(Hovered(), "-");  // and forgets the element hovered before
 }
 
 TEST_F(Widgets, OptionButtonChoices) {

@@ -11,9 +11,10 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/TempFiles.h"
 #include "tests/webclient/WebbrillLib.h"
-#include "webclient/WebbrillClient.h"
 #include "tools/fakeserver/FakeContentServer.h"
+#include "webclient/WebbrillClient.h"
 
 using fakeserver::AuthDemand;
 using fakeserver::Fault;
@@ -81,9 +82,9 @@ class WebbrillTest : public ::testing::Test {
 
 TEST(WebbrillNoClient, EveryEntryToleratesTheMissingClientObject) {
   // A fresh copy of the library has no client object yet.
-  char folder[] = "/tmp/webbrill-copy-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  std::string copy = std::string(folder) + "/libWebbrill.so";
+  testsupport::TempDir folder;
+  ASSERT_FALSE(folder.Path().empty());
+  std::string copy = folder.File("libWebbrill.so");
   {
     std::ifstream in(TERRAX_PROGRAM_DIR "/libWebbrill.so", std::ios::binary);
     std::ofstream out(copy, std::ios::binary);
@@ -106,8 +107,6 @@ TEST(WebbrillNoClient, EveryEntryToleratesTheMissingClientObject) {
   lib.CloseConnection();
   lib.Delete(nullptr);
   EXPECT_EQ(server.RequestCount(), 0u);
-  std::remove(copy.c_str());
-  rmdir(folder);
 }
 
 TEST_F(WebbrillTest, ErrorCodeIsZeroAfterInitAndOneOnceConnected) {
@@ -163,9 +162,9 @@ TEST_F(WebbrillTest, OneConnectionServesSeveralRequestsUntilClosed) {
 TEST_F(WebbrillTest, GetFileDownloadsInOneCall) {
   const std::string body = Pattern(3000);
   server.SetReply("/cgi-bin/version.pl", {200, {}, body, Reply::kLength});
-  char folder[] = "/tmp/webbrill-file-XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
-  const std::string file = std::string(folder) + "/version.txt";
+  testsupport::TempDir folder;
+  ASSERT_FALSE(folder.Path().empty());
+  const std::string file = folder.File("version.txt");
   EXPECT_EQ(Lib().GetFile(("http://" + server.HostPort() + "/cgi-bin/version.pl").c_str(), file.c_str()), 1);
   std::ifstream in(file, std::ios::binary);
   std::stringstream written;
@@ -179,8 +178,6 @@ TEST_F(WebbrillTest, GetFileDownloadsInOneCall) {
   EXPECT_EQ(server.RequestCount(), 2u);
   // A file that cannot be created: the body is dropped.
   EXPECT_EQ(Lib().GetFile((server.HostPort() + "/cgi-bin/version.pl").c_str(), "/nonexistent-dir/x"), 1);
-  std::remove(file.c_str());
-  rmdir(folder);
 }
 
 TEST_F(WebbrillTest, PostSendsTheBodyOnceThenGetSendsNone) {

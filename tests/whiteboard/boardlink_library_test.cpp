@@ -9,13 +9,13 @@
 #include <sstream>
 #include <string>
 
-#include "tests/platform/test_util.h"
+#include "tests/support/TempFiles.h"
 #include "whiteboard/Boardlink.h"
 
 namespace {
 
-using plattest::ScopedEnv;
-using plattest::TempDir;
+using testsupport::ScopedEnv;
+using testsupport::TempDir;
 
 // The library, loaded once for the whole test program (a host never unloads it either).
 struct Library {

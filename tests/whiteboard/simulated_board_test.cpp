@@ -11,14 +11,14 @@
 #include <thread>
 #include <vector>
 
-#include "tests/platform/test_util.h"
+#include "tests/support/TempFiles.h"
 #include "whiteboard/BoardWindow.h"
 #include "whiteboard/SimulatedBoard.h"
 
 namespace {
 
 using boardlink::CSimulatedBoard;
-using plattest::TempDir;
+using testsupport::TempDir;
 
 // Writes every callback as a line.
 class CRecordingHandler : public boardlink::CBoardSdkEventHandler {

@@ -3,9 +3,11 @@
 // fixture writers. A folder whose path names one target ("graphics_model_fuzz") gets only its files.
 #include <string>
 
-#include "tests/graphics/fixtures2.h"
+#include "tests/graphics/file_writers.h"
+#include "tests/support/TempFiles.h"
 
 using namespace fixtures;
+using testsupport::WriteFile;
 
 namespace {
 

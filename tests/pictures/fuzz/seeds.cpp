@@ -7,9 +7,10 @@
 #include <cstdio>
 #include <string>
 
-#include "PictureFixtures.h"
 #include "base/GraflibJpeg.h"
 #include "base/GraflibTga.h"
+#include "tests/support/PictureFixtures.h"
+#include "tests/support/TempFiles.h"
 
 using picfix::Bytes;
 
@@ -35,24 +36,24 @@ bool Tga(const std::string& dir) {
   picfix::TgaSpec s;
   s.width = 16;
   s.height = 8;
-  ok = ok && picfix::WriteBytes(dir + "/raw24.tga", picfix::TgaFile(s, Bytes(), px));
+  ok = ok && testsupport::WriteFile(dir + "/raw24.tga", picfix::TgaFile(s, Bytes(), px));
   Bytes grey = picfix::Pattern(16, 8, 1);
   s.imageType = 11;
   s.depth = 8;
   s.descriptor = 0;
-  ok = ok && picfix::WriteBytes(dir + "/grey.tga", picfix::TgaFile(s, Bytes(), picfix::TgaPackets(grey, 16, 8, 1, true)));
+  ok = ok && testsupport::WriteFile(dir + "/grey.tga", picfix::TgaFile(s, Bytes(), picfix::TgaPackets(grey, 16, 8, 1, true)));
   s.imageType = 1;
   s.colorMapType = 1;
   s.mapLength = 256;
   s.mapEntrySize = 24;
   s.idLength = 3;
-  ok = ok && picfix::WriteBytes(dir + "/cmap.tga", picfix::TgaFile(s, picfix::Pattern(256, 1, 3), grey));
+  ok = ok && testsupport::WriteFile(dir + "/cmap.tga", picfix::TgaFile(s, picfix::Pattern(256, 1, 3), grey));
   picfix::TgaSpec s16;
   s16.width = 16;
   s16.height = 8;
   s16.imageType = 10;
   s16.depth = 16;
-  ok = ok && picfix::WriteBytes(dir + "/rle16.tga",
+  ok = ok && testsupport::WriteFile(dir + "/rle16.tga",
                                 picfix::TgaFile(s16, Bytes(), picfix::TgaPackets(picfix::Pattern(16, 8, 2), 16, 8, 2, false)));
   return ok;
 }
@@ -89,7 +90,7 @@ bool Jpeg(const std::string& dir) {
 bool C32(const std::string& dir) {
   Bytes px = picfix::Pattern(8, 4, 4);
   for (size_t i = 0; i < 16; ++i) px[i] = 3;
-  return picfix::WriteBytes(dir + "/pic.c32", picfix::C32File(8, 4, picfix::C32Packets(px, 8, 4)));
+  return testsupport::WriteFile(dir + "/pic.c32", picfix::C32File(8, 4, picfix::C32Packets(px, 8, 4)));
 }
 
 }  // namespace

@@ -1,5 +1,0 @@
-#include "app/GlobalContext.h"
-
-CGlobalContext gContext;
-
-CGlobalContext::CGlobalContext() { mCamera.Init(); }

@@ -1,0 +1,28 @@
+#include "app/GraphicsHost.h"
+
+#include "globe/Program.h"
+#include "platform/process.h"
+
+namespace {
+
+plat::GLWindow* MainWindow() { return gMainWindow.mHwnd; }
+
+plat::RECT ClientRect() { return gMainWindow.mClientRect; }
+
+// A fatal error is never reported as success: the exit code is 1.
+void ShowAndEnd(const char* text) {
+  ShowMessageBox(text);
+  plat::ExitProcess(1);
+}
+
+}  // namespace
+
+SGraphicsHost ProgramGraphicsHost() {
+  SGraphicsHost host;
+  host.mainWindow = MainWindow;
+  host.clientRect = ClientRect;
+  host.stdColor = GetStdColor;
+  host.showMessage = ShowMessageBox;
+  host.fatalError = ShowAndEnd;
+  return host;
+}

@@ -1,4 +1,0 @@
-#include "globe/FeedbackTiles.h"
-
-std::vector<CSegment> gFeedbackSegments;
-int gFeedbackCount = 0;

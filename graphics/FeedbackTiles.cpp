@@ -1,0 +1,4 @@
+#include "graphics/FeedbackTiles.h"
+
+std::vector<CSegment> gFeedbackSegments;
+int gFeedbackCount = 0;
