@@ -18,6 +18,10 @@ bool EnsureGtk();
 using ModalPump = std::function<void()>;
 ModalPump SetGtkModalPump(ModalPump pump);
 
+// Runs a modal GTK loop of GTK's own (a print operation's dialog) with the pump turning; returns
+// what run returns.
+int RunWithGtkModalPump(const std::function<int()>& run);
+
 // Runs a GtkDialog* modally (gtk_dialog_run) with the pump turning; returns the response id.
 // Dialogs run this way may nest.
 int RunGtkDialog(void* gtkDialog);

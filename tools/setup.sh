@@ -11,6 +11,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth locales curl
   libcairo2-dev libfreetype-dev fonts-dejavu-core marble-qt-data
+  poppler-utils
 )
 
 missing=()
