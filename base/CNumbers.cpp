@@ -64,6 +64,22 @@ double ToDouble(const char* text) {
   return v;
 }
 
+bool ParseDouble(const char* text, double* out) {
+  double v = 0.0;
+  bool found = false;
+  if (text) {
+    char* end = nullptr;
+    locale_t loc = CLocale();
+    const double parsed = loc ? strtod_l(text, &end, loc) : std::strtod(text, &end);
+    if (end != text) {
+      v = parsed;
+      found = true;
+    }
+  }
+  if (out) *out = v;
+  return found;
+}
+
 float ToFloat(const char* text) {
   if (!text) return 0.0f;
   char* end = nullptr;

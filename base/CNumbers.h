@@ -13,6 +13,9 @@ int32_t ToInt(const char* text);   // out-of-range values are clamped
 bool ToIntInRange(const char* text, int32_t* out);
 float ToFloat(const char* text);
 double ToDouble(const char* text);
+// ToDouble that also tells whether the text holds a number at all: false, with 0 in out, when it
+// does not ("abc", "", null). Trailing text after the number is allowed, as "%lf" allows it.
+bool ParseDouble(const char* text, double* out);
 
 // The value with the given number of decimals, as "%.*f" gives it in the "C" locale ("%f" and "%lf"
 // are six decimals).

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "base/Debug.h"
+#include "base/DialogHelper.h"
 
 const char* const kPrintMonthNames[13] = {
     "",     "Januar", "Februar", "M\xE4rz",     "April",   "Mai",      "Juni",
@@ -159,21 +160,32 @@ std::vector<plat::PrintOp> CDrucker::LayoutPage(const plat::PrintPageSize& page,
 
 plat::PrintResult CDrucker::PrintWithDialog(const unsigned char* pixels, int width, int height, const char* title) {
   if (!pixels || width <= 0 || height <= 0) return plat::PrintResult::FAILED;
+  const plat::PrinterChoice* printer = DialogHelper::PrintDialog(nullptr);
+  if (!printer) return plat::PrintResult::CANCELLED;
+  return Print(*printer, pixels, width, height, title);
+}
+
+plat::PrintResult CDrucker::Print(const plat::PrinterChoice& printer, const unsigned char* pixels, int width,
+                                  int height, const char* title) {
+  if (!pixels || width <= 0 || height <= 0) return plat::PrintResult::FAILED;
   if (!mJobNamed) {
     mJobName = title ? title : "";
     mJobNamed = true;
+  }
+  mLastPage = {printer.pageWidth, printer.pageHeight, printer.dpi};
+  const std::vector<plat::PrintOp> ops =
+      LayoutPage(mLastPage, width, height, mUserLegend, mToday ? mToday() : TodayForPrint());
+  if (ops.empty()) {
+    mLastError = "no room for the picture on the page";
+    return plat::PrintResult::FAILED;
   }
   plat::PrintJob job;
   job.jobName = mJobName;
   job.pixels = pixels;
   job.width = width;
   job.height = height;
-  job.presetPdfFile = mPresetPdfFile;
-  const SPrintDate date = mToday ? mToday() : TodayForPrint();
-  const CUserLegendList* legend = mUserLegend;
   mLastError.clear();
-  const plat::PrintResult result = plat::PrintWithGtkDialog(
-      job, [&](const plat::PrintPageSize& page) { return LayoutPage(page, width, height, legend, date); }, &mLastError);
-  if (result == plat::PrintResult::FAILED) gDebug << "***** CDrucker::PrintWithDialog " << mLastError.c_str() << DEBUG_ENDL;
+  const plat::PrintResult result = plat::PrintPage(printer, job, ops, &mLastError);
+  if (result == plat::PrintResult::FAILED) gDebug << "***** CDrucker::Print " << mLastError.c_str() << DEBUG_ENDL;
   return result;
 }

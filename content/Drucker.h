@@ -32,22 +32,24 @@ class CDrucker {
   static std::vector<plat::PrintOp> LayoutPage(const plat::PrintPageSize& page, int picWidth, int picHeight,
                                               const CUserLegendList* legend, const SPrintDate& date);
 
-  // Shows the print dialog and prints the picture (width x height pixels of 3 bytes, blue, green,
-  // red, bottom row first, rows padded to 4 bytes) on one page laid out by LayoutPage, with the user
-  // legend of mUserLegend. The job is named after the title of the first print of the run. Cancelling
-  // prints nothing.
+  // Shows the print dialog (no owner window) and prints the picture on the chosen printer; a
+  // cancelled dialog prints nothing.
   plat::PrintResult PrintWithDialog(const unsigned char* pixels, int width, int height, const char* title);
+  // Prints the picture (width x height pixels of 3 bytes, blue, green, red, bottom row first, rows
+  // padded to 4 bytes) on one page of the printer, laid out by LayoutPage for its page, with the
+  // user legend of mUserLegend. The job is named after the title of the first print of the run.
+  plat::PrintResult Print(const plat::PrinterChoice& printer, const unsigned char* pixels, int width, int height,
+                          const char* title);
 
   // The legend rows to print, handed in by the print command before each print (null: none).
   const CUserLegendList* mUserLegend = nullptr;
-  // Not empty: the dialog starts with GTK's "Print to File" printer chosen, writing this PDF file.
-  std::string mPresetPdfFile;
   // The date of the footer (null: the local date).
   std::function<SPrintDate()> mToday;
   // The job name of the run: the first print's title.
   std::string mJobName;
   bool mJobNamed = false;
-  // GTK's text of the last failed print.
+  // The page of the last print, and GTK's text when it failed.
+  plat::PrintPageSize mLastPage;
   std::string mLastError;
 
  private:

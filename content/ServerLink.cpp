@@ -1,6 +1,7 @@
 #include "content/ServerLink.h"
 
 #include <climits>
+#include <cstring>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
@@ -13,12 +14,13 @@
 #include "base/Debug.h"
 #include "base/FileIO.h"
 #include "base/FileTree.h"
+#include "base/LittleEndian.h"
 #include "base/Parser.h"
-#include "content/ContentMessage.h"
-#include "content/ServerReply.h"
 #include "content/ServerSettings.h"
 #include "content/VTOSzene.h"
 #include "globe/FlagFiles.h"
+#include "globe/Imsg.h"
+#include "globe/Program.h"
 #include "platform/folders.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
@@ -152,10 +154,12 @@ bool CheckServerAlive(const CWinHttp& http, const std::string& host, uint32_t li
 // ---- replies and the new-version offer -----------------------------------------------------------
 
 EHelloReply ReadHelloReply(const char* reply, int32_t length, uint32_t* dataVersion) {
-  if (!HasServerReplyMagic(reply, length)) return EHelloReply::HELLO_NO_MAGIC;
+  if (!reply || length < 4 || std::memcmp(reply, "IMSG", 4) != 0) return EHelloReply::HELLO_NO_MAGIC;
   // A reply too short for its type or for the data version at bytes 20 to 23 is of the wrong form.
-  if (ServerReplyType(reply, length) != IMESSAGE_HELLO || length < 24) return EHelloReply::HELLO_WRONG_TYPE;
-  if (dataVersion) *dataVersion = ReadLe32(reply, 20);
+  SImsgReply imsg;
+  if (!ReadImsg(reply, static_cast<size_t>(length), &imsg) || imsg.type != IMESSAGE_HELLO || length < 24)
+    return EHelloReply::HELLO_WRONG_TYPE;
+  if (dataVersion) *dataVersion = le::U32(reinterpret_cast<const unsigned char*>(reply) + 20);
   return EHelloReply::HELLO_OK;
 }
 
@@ -179,7 +183,7 @@ std::string ServerTestHost(const std::string& configuredServer, bool localServer
 CServerLink::ETestResult CServerLink::TestServer(const std::string& host) {
   gDebug << "C3DTerrax::TestServer START" << DEBUG_ENDL;
   if (!CheckServerAlive(mHttp, host, mAliveLimitMs)) {
-    ShowContentMessage("Verbindung zum Server " + host + " fehlgeschlagen.");
+    ShowMessageBox(("Verbindung zum Server " + host + " fehlgeschlagen.").c_str());
     return ETestResult::ALIVE_FAILED;
   }
   const ETestResult connected = ConnectServer(host);
@@ -190,14 +194,14 @@ CServerLink::ETestResult CServerLink::TestServer(const std::string& host) {
 
 CServerLink::ETestResult CServerLink::ConnectServer(const std::string& host) {
   if (!mHttp.OpenConnection(host.c_str())) {
-    ShowContentMessage("Fehler beim Herstellen der Verbindung!");
+    ShowMessageBox("Fehler beim Herstellen der Verbindung!");
     return ETestResult::CONNECT_FAILED;
   }
   switch (ReadServerConfig()) {
     case CONFIG_APPLIED:
       return ETestResult::SERVER_OK;
     case CONFIG_NO_ANSWER:
-      ShowContentMessage(
+      ShowMessageBox(
           "Verbindung mit Server fehlgeschlagen!\n\n"
           "Sie sollten die Einstellungen des Servers und Proxys \xFC" "berpr\xFC" "fen.\n\n"
           "Testen Sie die Proxy-Einstellungen und starten Sie \"Velmora Terrax Online\" erneut.");
@@ -282,9 +286,9 @@ bool CServerLink::SendHelloMessage() {
   const EHelloReply form = ReadHelloReply(reply, length, &version);
   mHttp.Delete(reply);
   if (form == EHelloReply::HELLO_NO_MAGIC) {
-    ShowContentMessage("Fehler in 'Hello'-Botschaft (Kennung fehlt)");
+    ShowMessageBox("Fehler in 'Hello'-Botschaft (Kennung fehlt)");
   } else if (form == EHelloReply::HELLO_WRONG_TYPE) {
-    ShowContentMessage("Ung\xFCltige Antwort auf 'Hello'-Botschaft");
+    ShowMessageBox("Ung\xFCltige Antwort auf 'Hello'-Botschaft");
   } else {
     const std::string versionFile = InFolder(mCachePath, "version.txt");
     uint32_t local = 0;
@@ -312,12 +316,12 @@ namespace {
 
 // The type a download reply shows in its message: -1 for a reply that is no server reply.
 int32_t DownloadReplyType(const char* reply, int32_t length) {
-  if (!HasServerReplyMagic(reply, length)) return -1;
-  return ServerReplyType(reply, length);
+  SImsgReply imsg;
+  return ReadImsg(reply, length > 0 ? static_cast<size_t>(length) : 0, &imsg) ? imsg.type : -1;
 }
 
 void ShowNotReceived(const std::string& serverPath, const std::string& why) {
-  ShowContentMessage("Datei " + serverPath + " kann nicht empfangen werden (" + why + ")");
+  ShowMessageBox(("Datei " + serverPath + " kann nicht empfangen werden (" + why + ")").c_str());
 }
 
 }  // namespace
@@ -341,8 +345,8 @@ bool CServerLink::DownloadFile(const std::string& serverPath, const std::string&
     mHttp.Delete(reply);
     return false;
   }
-  const bool written = CFileIO::WriteFile(localFile.c_str(), reply + kServerReplyHeaderSize,
-                                          static_cast<size_t>(length - kServerReplyHeaderSize));
+  const bool written = CFileIO::WriteFile(localFile.c_str(), reply + 8,
+                                          static_cast<size_t>(length - 8));
   mHttp.Delete(reply);
   if (!written) gDebug << "***** DownloadFile cannot write " << localFile.c_str() << DEBUG_ENDL;
   return written;
@@ -364,7 +368,7 @@ bool CServerLink::DownloadToCache(const std::string& serverPath, const std::stri
     mHttp.Delete(reply);
     return false;
   }
-  const bool added = add && add(key, reply + kServerReplyHeaderSize, static_cast<size_t>(length - kServerReplyHeaderSize));
+  const bool added = add && add(key, reply + 8, static_cast<size_t>(length - 8));
   mHttp.Delete(reply);
   return added;
 }

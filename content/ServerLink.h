@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "content/WinHttp.h"
+#include "globe/NewVersionDialog.h"
 
 // An online link of the configuration: the interface opens the address of a key.
 struct SOnlineLink {
@@ -89,8 +90,8 @@ EHelloReply ReadHelloReply(const char* reply, int32_t length, uint32_t* dataVers
 // The new-version offer: only for a page of "http://" or "https://" (anything else, a missing LINK
 // included, is never opened, and nothing is asked), only when the flag SKIPCHECK of
 // "VersionTest.txt" in the settings folder is not set, and only when the dialog (the new-version
-// notice) returns true; then the page is opened in the browser. True when it was offered, accepted
-// and opened.
+// notice, ShowNewVersionDialog) returns true; then the page is opened in the browser. True when it
+// was offered, accepted and opened.
 bool OfferNewVersion(const std::string& link, const std::function<bool()>& showNewVersionDialog);
 
 class CServerLink {
@@ -150,7 +151,7 @@ class CServerLink {
   // Makes a busy texture worker stop before a download (null: there is none).
   std::function<void()> mStopTextureThread;
   // The new-version notice; true when the user chose to visit the page (null: never offered).
-  std::function<bool()> mShowNewVersionDialog;
+  std::function<bool()> mShowNewVersionDialog = ShowNewVersionDialog;
   // Starts the settings tool beside the program (null: the program folder's Konfigo).
   std::function<bool()> mStartSettingsTool;
 };

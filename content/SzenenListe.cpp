@@ -10,10 +10,10 @@
 #include "base/Parser.h"
 #include "base/TextHelpers.h"
 #include "base/Xml.h"
-#include "content/ContentMessage.h"
 #include "content/VTOSzene.h"
 #include "content/WinHttp.h"
 #include "globe/Edition.h"
+#include "globe/Program.h"
 #include "platform/messagebox.h"
 #include "platform/paths.h"
 #include "platform/sync.h"
@@ -177,7 +177,7 @@ bool ParseUserSceneList(const char* reply, int32_t length, std::vector<SSzeneFil
       list.push_back(entry);
     }
   }
-  ShowContentMessage("USERLIST END tag nicht gefunden!");
+  ShowMessageBox("USERLIST END tag nicht gefunden!");
   return false;
 }
 
@@ -248,7 +248,7 @@ bool CSzenenListe::DeleteSzene(const std::string& name, const std::string& folde
 
 bool CSzenenListe::AskDeleteSzene(void* owner, const std::string& folder) {
   if (mSzeneGeladen.empty() || mSzeneListKind != KIND_OWN) {
-    ShowContentMessage("Bitte w\xE4hle  erst die Zeichnung an, die du l\xF6schen willst.");
+    ShowMessageBox("Bitte w\xE4hle  erst die Zeichnung an, die du l\xF6schen willst.");
     return false;
   }
   const std::string text = "Zeichnung \"" + mSzeneGeladen + "\" wirklich l\xF6schen?";

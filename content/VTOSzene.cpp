@@ -10,6 +10,7 @@
 #include "base/Parser.h"
 #include "base/TextHelpers.h"
 #include "base/Xml.h"
+#include "content/DocumentList.h"
 #include "globe/TerraxParameter.h"
 #include "platform/text.h"
 
@@ -60,28 +61,14 @@ int32_t FindSceneLayer(const std::string& name) {
 
 namespace {
 
-// Skips white space and a '+' (a stream takes both); from_chars does neither.
-const char* NumberStart(const std::string& text) {
-  const char* p = text.c_str();
-  while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f') ++p;
-  if (*p == '+' && p[1] != '-' && p[1] != '+') ++p;
-  return p;
-}
-
+// A number of the file: as the number readers read it, but never a value that is not finite (the
+// view and the drawings take every number as it is).
 template <class T>
-T ReadNumber(const std::string& text) {
-  const char* p = NumberStart(text);
-  const char* end = text.c_str() + text.size();
-  // Only decimal forms, as a stream reads them: "inf", "nan" and hexadecimal texts hold no number.
-  if (p == end || !((*p >= '0' && *p <= '9') || *p == '.' || *p == '-')) return T(0);
-  if (*p == '-' && !(p + 1 < end && ((p[1] >= '0' && p[1] <= '9') || p[1] == '.'))) return T(0);
-  T value = T(0);
-  std::from_chars_result r = std::from_chars(p, end, value, std::chars_format::general);
-  if (r.ec != std::errc() || !std::isfinite(value)) return T(0);
-  return value;
+T Finite(T value) {
+  return std::isfinite(value) ? value : T(0);
 }
 
-double StringToSceneDouble(const std::string& text) { return ReadNumber<double>(text); }
+double StringToSceneDouble(const std::string& text) { return Finite(StringToDouble(text)); }
 
 std::string FormatDouble(double value) {
   char buffer[64];
@@ -120,7 +107,7 @@ size_t Utf8SequenceLength(const std::string& s, size_t i) {
 
 }  // namespace
 
-float StringToFloat(const std::string& text) { return ReadNumber<float>(text); }
+float StringToFloat(const std::string& text) { return Finite(cnum::ToFloat(text.c_str())); }
 
 bool StringToBool(const std::string& text) { return StringToInt(text) == 1; }
 

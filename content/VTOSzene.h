@@ -128,9 +128,10 @@ class CVTOSzene {
 // mDrawLines.
 void FreeSceneDrawings(CVTOSzene& scene);
 
-// Number conversions of the reader, independent of the locale: leading white space is skipped, the
-// longest valid prefix is converted and the rest ignored; a text without a number gives 0, as does
-// one whose number is not finite or does not fit. A bool takes only "0" and "1" (false otherwise).
+// Number conversions of the reader, independent of the locale, as StringToDouble reads doubles:
+// leading white space is skipped, the longest valid prefix is converted and the rest ignored; a text
+// without a number gives 0, as does one whose number is not finite or does not fit. A bool takes only
+// "0" and "1" (false otherwise).
 float StringToFloat(const std::string& text);
 bool StringToBool(const std::string& text);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/CNumbers.h"
 #include "base/Database.h"
 #include "base/Debug.h"
 
@@ -74,21 +75,31 @@ void CGL_DocumentPatch::Init(const char* folder, const char* configName, int siz
   if (index >= 0) {
     CDatabase2 reader;
     reader.SetWindow(&window);
+    // The box and the rotation are read as texts first: a value that holds no number is refused,
+    // where "%lf" would have placed the patch at 0.
+    char* numbers[5] = {};
     STagEntry tags[] = {
-        {"north", TAG_DOUBLE, &mLatLonBox.mNorth, false}, {"south", TAG_DOUBLE, &mLatLonBox.mSouth, false},
-        {"east", TAG_DOUBLE, &mLatLonBox.mEast, false},   {"west", TAG_DOUBLE, &mLatLonBox.mWest, false},
-        {"rotation", TAG_DOUBLE, &mRotation, false},      {"file", TAG_TEXT, &mFile, false},
-        {"alpha", TAG_TEXT, &mAlpha, false},              {nullptr, 0, nullptr, false},
+        {"north", TAG_TEXT, &numbers[0], false}, {"south", TAG_TEXT, &numbers[1], false},
+        {"east", TAG_TEXT, &numbers[2], false},  {"west", TAG_TEXT, &numbers[3], false},
+        {"rotation", TAG_TEXT, &numbers[4], false}, {"file", TAG_TEXT, &mFile, false},
+        {"alpha", TAG_TEXT, &mAlpha, false},     {nullptr, 0, nullptr, false},
     };
     bool ok = reader.ReadTags(dataFile, tags, '\t', false);
+    double* targets[5] = {&mLatLonBox.mNorth, &mLatLonBox.mSouth, &mLatLonBox.mEast, &mLatLonBox.mWest,
+                          &mRotation};
+    for (int i = 0; i < 5; ++i) {
+      if (!numbers[i]) continue;  // a missing tag leaves its value
+      double value = 0;
+      if (ok && (!cnum::ParseDouble(numbers[i], &value) || !std::isfinite(value))) ok = false;
+      if (ok) *targets[i] = value;
+      delete[] numbers[i];
+    }
     const SLatLonBox& b = mLatLonBox;
-    if (ok && !(std::isfinite(b.mNorth) && std::isfinite(b.mSouth) && std::isfinite(b.mEast) &&
-                std::isfinite(b.mWest) && std::isfinite(mRotation))) {
+    if (!ok) {
       // A box that is not a number places nothing: the patch gets no picture and fails to load.
       mLatLonBox = SLatLonBox();
       mRotation = 0;
       FreeNames();
-      ok = false;
     }
     if (ok) {
       gDebug << "mLatLonBox.mNorth =" << b.mNorth << DEBUG_ENDL;
@@ -130,8 +141,8 @@ void CGL_DocumentPatch::MakeArrays(const short* const* heights, float factor) {
   mLonStep = (mLatLonBox.mEast - mLatLonBox.mWest) / columns;
   delete mArrays;
   mArrays = new CVertexArrays<double>;
-  // The document records of this system carry no relief factor, so a profile source adds none.
-  const double f = factor;
+  // A document record as profile source scales the heights by its own factor.
+  const double f = factor * (mProfileSource ? mProfileSource->mHeightFactor : 1.0f);
   CGL_Patch::MakeArrays(*mArrays, mLon0, mLat0, mLonStep, mLatStep, mRotation * M_PI / 180,
                         heights ? *heights : nullptr, f, false);
 }

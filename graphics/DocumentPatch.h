@@ -6,7 +6,11 @@
 #include "graphics/Host.h"
 #include "graphics/Patch.h"
 
-class CDocumentInfo;
+// What a patch reads of the caller's document record: the height factor that multiplies its relief
+// heights. The documents' record derives from it.
+struct SDocumentProfileSource {
+  float mHeightFactor = 1.0f;
+};
 
 struct SLatLonBox {
   double mNorth = 0;
@@ -40,7 +44,8 @@ class CGL_DocumentPatch : public CGL_Object, public CGL_Patch {
   char* mFile = nullptr;   // picture name in the folder
   char* mAlpha = nullptr;  // alpha mask name, or null
   const char* mFolder = nullptr;  // the caller's, not copied
-  const CDocumentInfo* mProfileSource = nullptr;
+  // The document record whose height factor multiplies the heights; null for none. The caller's.
+  const SDocumentProfileSource* mProfileSource = nullptr;
   int mLevel = -1;  // detail class from "_L<digit>" in the configuration name
   CVertexArrays<double>* mArrays = nullptr;
   double mLon0 = 0;

@@ -9,12 +9,15 @@
 
 #include "platform/text.h"
 
+#include "platform/messages.h"
+
 namespace plat {
 
 namespace {
 
 std::mutex gPumpMutex;
-ModalPump gPump;
+// The window layer's queue turns while a dialog is open: timers, posted and sent messages.
+ModalPump gPump = &RunModalTurn;
 
 // The dialogs RunGtkDialog is running, innermost last; touched only on the GTK thread.
 std::vector<GtkWidget*> gRunning;
@@ -55,6 +58,8 @@ int RunWithGtkModalPump(const std::function<int()>& run) {
 
 int RunGtkDialog(void* gtkDialog) {
   if (!gtkDialog) return GTK_RESPONSE_NONE;
+  // A nested loop of the window layer for the dialog's lifetime: the owner gets no input meanwhile.
+  ModalScope modal;
   GtkWidget* dialog = GTK_WIDGET(gtkDialog);
   gRunning.push_back(dialog);
   guint source = g_timeout_add(16, RunPump, nullptr);

@@ -14,15 +14,16 @@ bool EnsureGtk();
 
 // While a GTK dialog runs its own loop, the program's message queue must keep turning (timers, sent
 // messages). The pump installed here is called about every 16 ms from inside every modal GTK loop that
-// platform/ runs; null removes it. Returns the previous one.
+// platform/ runs; at first it is the window layer's RunModalTurn (messages.h); null removes it.
+// Returns the previous one.
 using ModalPump = std::function<void()>;
 ModalPump SetGtkModalPump(ModalPump pump);
 
-// Runs a modal GTK loop of GTK's own (a print operation's dialog) with the pump turning; returns
-// what run returns.
+// Runs a modal GTK loop of GTK's own with the pump turning; returns what run returns.
 int RunWithGtkModalPump(const std::function<int()>& run);
 
-// Runs a GtkDialog* modally (gtk_dialog_run) with the pump turning; returns the response id.
+// Runs a GtkDialog* modally (gtk_dialog_run) with the pump turning, as a nested loop of the window
+// layer (ModalScope); returns the response id.
 // Dialogs run this way may nest.
 int RunGtkDialog(void* gtkDialog);
 

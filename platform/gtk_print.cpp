@@ -3,7 +3,6 @@
 #include <gtk/gtk.h>
 #include <gtk/gtkunixprint.h>
 
-#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -16,12 +15,6 @@ namespace plat {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-struct DrawState {
-  const PrintJob* job;
-  const std::function<std::vector<PrintOp>(const PrintPageSize&)>* layout;
-  bool drawn = false;
-};
 
 // The picture as a cairo surface: rows turned top-down, blue-green-red into cairo's 32-bit pixels.
 cairo_surface_t* PictureSurface(const PrintJob& job) {
@@ -117,85 +110,108 @@ void DrawOps(cairo_t* cr, const PrintJob& job, const std::vector<PrintOp>& ops) 
   if (picture) cairo_surface_destroy(picture);
 }
 
-void DrawPage(GtkPrintOperation*, GtkPrintContext* context, gint, gpointer data) {
-  DrawState* state = static_cast<DrawState*>(data);
-  cairo_t* cr = gtk_print_context_get_cairo_context(context);
-  const double dpi = gtk_print_context_get_dpi_x(context);
-  if (dpi <= 0) return;
-  // A surface without pixels of its own is laid out in pixels of kVectorPrintDpi.
-  const int layoutDpi = dpi < 300 ? kVectorPrintDpi : static_cast<int>(std::lround(dpi));
-  const double scale = dpi / layoutDpi;
-  PrintPageSize size;
-  size.width = static_cast<int>(gtk_print_context_get_width(context) / scale);
-  size.height = static_cast<int>(gtk_print_context_get_height(context) / scale);
-  size.dpi = layoutDpi;
-  const std::vector<PrintOp> ops = (*state->layout)(size);
-  cairo_save(cr);
-  cairo_scale(cr, scale, scale);
-  DrawOps(cr, *state->job, ops);
-  cairo_restore(cr);
-  state->drawn = true;
+struct SendState {
+  bool done = false;
+  std::string error;
+};
+
+void JobSent(GtkPrintJob*, gpointer data, const GError* error) {
+  SendState* state = static_cast<SendState*>(data);
+  if (error) state->error = error->message;
+  state->done = true;
 }
 
 }  // namespace
 
-PrintResult PrintWithGtkDialog(const PrintJob& job, const std::function<std::vector<PrintOp>(const PrintPageSize&)>& layout,
-                               std::string* error) {
-  if (!EnsureGtk()) {
-    if (error) *error = "no display";
+PrintResult PrintPage(const PrinterChoice& printer, const PrintJob& job, const std::vector<PrintOp>& ops,
+                      std::string* error) {
+  auto fail = [&](const std::string& text) {
+    if (error) *error = text;
     return PrintResult::FAILED;
-  }
-  GtkPrintOperation* op = gtk_print_operation_new();
-  gtk_print_operation_set_n_pages(op, 1);
-  gtk_print_operation_set_job_name(op, Cp1252ToUtf8(job.jobName).c_str());
-  if (!job.presetPdfFile.empty()) {
-    GtkPrintSettings* settings = gtk_print_settings_new();
-    gtk_print_settings_set_printer(settings, "Print to File");
-    gchar* uri = g_filename_to_uri(job.presetPdfFile.c_str(), nullptr, nullptr);
-    if (uri) gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
-    g_free(uri);
-    gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
-    gtk_print_operation_set_print_settings(op, settings);
-    g_object_unref(settings);
-  }
-  DrawState state{&job, &layout};
-  g_signal_connect(op, "draw-page", G_CALLBACK(DrawPage), &state);
+  };
+  if (!printer.gtkPrinter || !printer.gtkSettings || !printer.gtkPageSetup || printer.dpi <= 0)
+    return fail("no printer chosen");
+  if (!EnsureGtk()) return fail("no display");
+  GtkPageSetup* page = GTK_PAGE_SETUP(printer.gtkPageSetup);
+  GtkPrintJob* printJob = gtk_print_job_new(Cp1252ToUtf8(job.jobName).c_str(), GTK_PRINTER(printer.gtkPrinter),
+                                            GTK_PRINT_SETTINGS(printer.gtkSettings), page);
+  // Starting the document and the page: the job's surface, in points of the whole sheet.
   GError* gerror = nullptr;
-  const int run = RunWithGtkModalPump([&] {
-    return static_cast<int>(gtk_print_operation_run(op, GTK_PRINT_OPERATION_ACTION_PRINT_DIALOG, nullptr, &gerror));
-  });
-  PrintResult result = PrintResult::CANCELLED;
-  if (run == GTK_PRINT_OPERATION_RESULT_ERROR) {
-    if (error) *error = gerror ? gerror->message : "print error";
-    result = PrintResult::FAILED;
-  } else if (run == GTK_PRINT_OPERATION_RESULT_APPLY) {
-    // The job is handed on asynchronously; the page is complete once the operation says so.
-    const uint64_t until = TickCount() + 30000;
-    while (!gtk_print_operation_is_finished(op) && TickCount() < until) {
+  cairo_surface_t* surface = gtk_print_job_get_surface(printJob, &gerror);
+  if (!surface) {
+    const std::string text = gerror ? gerror->message : "the page cannot be started";
+    if (gerror) g_error_free(gerror);
+    g_object_unref(printJob);
+    return fail(text);
+  }
+  cairo_t* cr = cairo_create(surface);
+  cairo_translate(cr, gtk_page_setup_get_left_margin(page, GTK_UNIT_POINTS),
+                  gtk_page_setup_get_top_margin(page, GTK_UNIT_POINTS));
+  cairo_scale(cr, 72.0 / printer.dpi, 72.0 / printer.dpi);
+  DrawOps(cr, job, ops);
+  cairo_show_page(cr);
+  const cairo_status_t status = cairo_status(cr);
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  // A page that could not be ended is not sent.
+  if (status != CAIRO_STATUS_SUCCESS || cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    g_object_unref(printJob);
+    return fail(cairo_status_to_string(status != CAIRO_STATUS_SUCCESS ? status : cairo_surface_status(surface)));
+  }
+  SendState state;
+  gtk_print_job_send(printJob, JobSent, &state, nullptr);
+  const uint64_t until = TickCount() + 60000;
+  RunWithGtkModalPump([&] {
+    while (!state.done && TickCount() < until) {
       if (!gtk_main_iteration_do(FALSE)) SleepMs(5);
     }
-    const GtkPrintStatus status = gtk_print_operation_get_status(op);
-    if (status == GTK_PRINT_STATUS_FINISHED && state.drawn) {
-      result = PrintResult::PRINTED;
-    } else {
-      if (error) *error = gtk_print_operation_get_status_string(op);
-      result = PrintResult::FAILED;
-    }
-  }
-  if (gerror) g_error_free(gerror);
-  g_object_unref(op);
-  return result;
+    return 0;
+  });
+  g_object_unref(printJob);
+  if (!state.done) return fail("the print system did not take the job");
+  if (!state.error.empty()) return fail(state.error);
+  return PrintResult::PRINTED;
 }
 
-bool AnswerGtkPrintDialog(bool print) {
+bool AnswerGtkPrintDialog(bool print, const std::string& pdfFile) {
+  static unsigned turns = 0;
+  ++turns;
   GList* windows = gtk_window_list_toplevels();
   bool answered = false;
   for (GList* w = windows; w && !answered; w = w->next) {
     if (!GTK_IS_PRINT_UNIX_DIALOG(w->data) || !gtk_widget_get_visible(GTK_WIDGET(w->data))) continue;
     GtkPrintUnixDialog* dialog = GTK_PRINT_UNIX_DIALOG(w->data);
-    if (print && !gtk_print_unix_dialog_get_selected_printer(dialog)) continue;
-    gtk_dialog_response(GTK_DIALOG(dialog), print ? GTK_RESPONSE_OK : GTK_RESPONSE_CANCEL);
-    answered = true;
+    if (!print) {
+      gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+      answered = true;
+      continue;
+    }
+    GtkPrinter* chosen = gtk_print_unix_dialog_get_selected_printer(dialog);
+    if (pdfFile.empty()) {
+      if (chosen) {
+        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+        answered = true;
+      }
+      continue;
+    }
+    gchar* uri = g_filename_to_uri(pdfFile.c_str(), nullptr, nullptr);
+    GtkPrintSettings* current = gtk_print_unix_dialog_get_settings(dialog);
+    const char* currentUri = current ? gtk_print_settings_get(current, GTK_PRINT_SETTINGS_OUTPUT_URI) : nullptr;
+    const bool ready = chosen && gtk_printer_is_virtual(chosen) && uri && currentUri && g_strcmp0(uri, currentUri) == 0;
+    if (current) g_object_unref(current);
+    if (ready) {
+      gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+      answered = true;
+    } else if (uri && turns % 10 == 1) {
+      // The printers are listed while the dialog runs; the choice is made once the printer is there.
+      GtkPrintSettings* settings = gtk_print_settings_new();
+      gtk_print_settings_set_printer(settings, "Print to File");
+      gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+      gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+      gtk_print_unix_dialog_set_settings(dialog, settings);
+      g_object_unref(settings);
+    }
+    g_free(uri);
   }
   g_list_free(windows);
   return answered;

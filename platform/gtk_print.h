@@ -1,16 +1,17 @@
-// Printing one page through GTK's print operation: the print dialog chooses the printer (CUPS
-// printers, or GTK's "Print to File"), and the page is drawn from a list of drawing steps in device
-// pixels, as a printer device context would take them.
+// Printing one page on the printer that the print dialog chose (RunPrintDialog): the page is drawn
+// from a list of drawing steps in device pixels, as a printer device context takes them, and handed
+// to the print system (CUPS, or GTK's "Print to File") as one job.
 #pragma once
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/dialogs.h"
+
 namespace plat {
 
-// One drawing step. Coordinates are device pixels of the printable area, origin at its top left,
-// y downwards.
+// One drawing step. Coordinates are device pixels of the printable area at the printer's resolution,
+// origin at its top left, y downwards.
 struct PrintOp {
   enum Kind {
     PICTURE,   // the job's picture stretched into x0, y0 with width x1 and height y1
@@ -44,26 +45,20 @@ struct PrintJob {
   const unsigned char* pixels = nullptr;
   int width = 0;
   int height = 0;
-  // Not empty: the dialog starts with GTK's "Print to File" printer chosen, writing this PDF file.
-  std::string presetPdfFile;
 };
 
 enum class PrintResult { PRINTED, CANCELLED, FAILED };
 
-// The resolution of the pixels a page is laid out in when the printer's surface has no pixels of its
-// own (PDF, PostScript): GTK reports 72 dots per inch there.
-constexpr int kVectorPrintDpi = 600;
+// Draws the steps on one page of the chosen printer and sends the job; returns once the print system
+// has taken it. FAILED, with GTK's text in error (may be null), when the page cannot be started or
+// drawn (nothing is sent then) or the job is refused.
+PrintResult PrintPage(const PrinterChoice& printer, const PrintJob& job, const std::vector<PrintOp>& ops,
+                      std::string* error = nullptr);
 
-// Shows the print dialog (no owner window) and, when the user prints, draws one page from the steps
-// that layout gives for the page size, and waits until the job has been handed on. Needs GTK
-// (EnsureGtk); without a display nothing is printed and the result is FAILED. error (may be null)
-// receives GTK's text of a failure.
-PrintResult PrintWithGtkDialog(const PrintJob& job, const std::function<std::vector<PrintOp>(const PrintPageSize&)>& layout,
-                               std::string* error = nullptr);
-
-// Presses "Print" in a print dialog that PrintWithGtkDialog shows, once a printer is chosen in it
-// (print false: "Cancel"). False when no such dialog is open or no printer is chosen yet. For a host
-// that must end the dialog, and for tests.
-bool AnswerGtkPrintDialog(bool print);
+// Answers a print dialog that is open: print false presses "Cancel"; print true presses "Print" once
+// a printer is chosen, and with a PDF file first chooses GTK's "Print to File" printer writing that
+// file. True when a button was pressed. For a host that must end the dialog, and for tests; called
+// from the modal pump, repeatedly until it returns true.
+bool AnswerGtkPrintDialog(bool print, const std::string& pdfFile = std::string());
 
 }  // namespace plat

@@ -6,6 +6,7 @@
 #include <thread>
 #include <time.h>
 #include <unistd.h>
+#include <vector>
 
 namespace plat {
 
@@ -14,7 +15,28 @@ struct Event::Impl {
   std::condition_variable cond;
   bool set = false;
   bool autoReset = true;
+  std::vector<Waker*> watchers;
 };
+
+void Waker::Poke() {
+  {
+    std::lock_guard<std::mutex> lock(mMutex);
+    mPoked = true;
+  }
+  mCond.notify_all();
+}
+
+bool Waker::Wait(uint32_t timeoutMs) {
+  std::unique_lock<std::mutex> lock(mMutex);
+  auto poked = [this] { return mPoked; };
+  if (timeoutMs == kInfinite) {
+    mCond.wait(lock, poked);
+  } else if (!mCond.wait_for(lock, std::chrono::milliseconds(timeoutMs), poked)) {
+    return false;
+  }
+  mPoked = false;
+  return true;
+}
 
 Event::Event(Mode mode, bool initiallySet) : mImpl(std::make_unique<Impl>()) {
   mImpl->autoReset = mode == Mode::AutoReset;
@@ -27,6 +49,9 @@ void Event::Set() {
   {
     std::lock_guard<std::mutex> lock(mImpl->mutex);
     mImpl->set = true;
+    // Under the event's lock, so a watcher cannot be unwatched and freed in between. A waker's
+    // own lock is never held while an event's lock is taken.
+    for (Waker* w : mImpl->watchers) w->Poke();
   }
   if (mImpl->autoReset) {
     mImpl->cond.notify_one();
@@ -50,6 +75,22 @@ bool Event::Wait(uint32_t timeoutMs) {
   }
   if (mImpl->autoReset) mImpl->set = false;
   return true;
+}
+
+void Event::Watch(Waker* waker) {
+  if (!waker) return;
+  std::lock_guard<std::mutex> lock(mImpl->mutex);
+  mImpl->watchers.push_back(waker);
+}
+
+void Event::Unwatch(Waker* waker) {
+  std::lock_guard<std::mutex> lock(mImpl->mutex);
+  for (size_t i = 0; i < mImpl->watchers.size(); ++i) {
+    if (mImpl->watchers[i] == waker) {
+      mImpl->watchers.erase(mImpl->watchers.begin() + static_cast<long>(i));
+      return;
+    }
+  }
 }
 
 uint64_t TickCount() {

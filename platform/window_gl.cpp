@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/text.h"
+#include "platform/window_gl_native.h"
 
 namespace plat {
 
@@ -101,5 +102,11 @@ GLFormat GetCurrentGLFormat() {
   SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &f.samples);
   return f;
 }
+
+// ---- inside platform/ (window_gl_native.h)
+
+SDL_Window* NativeSdlWindow(GLWindow* window) { return window ? window->window : nullptr; }
+
+GLWindow* CreateGLWindowWithoutDisplay() { return new GLWindow{}; }
 
 }  // namespace plat

@@ -75,4 +75,23 @@ TEST(Numbers, FixedDecimalsIgnoreAGermanLocale) {
   EXPECT_EQ(cnum::ToDouble("0.25"), 0.25);
 }
 
+TEST(Numbers, ParseDoubleTellsWhetherThereIsANumber) {
+  struct Case {
+    const char* text;
+    bool found;
+    double value;
+  } cases[] = {{"12.5", true, 12.5}, {" -3", true, -3},      {"7abc", true, 7}, {".5", true, 0.5},
+               {"abc", false, 0},    {"", false, 0},        {"-", false, 0},   {nullptr, false, 0}};
+  for (const Case& c : cases) {
+    double v = 99;
+    EXPECT_EQ(cnum::ParseDouble(c.text, &v), c.found) << (c.text ? c.text : "(null)");
+    EXPECT_EQ(v, c.value) << (c.text ? c.text : "(null)");
+  }
+  GermanLocale german;
+  if (!german.Active()) GTEST_SKIP() << "de_DE.UTF-8 missing";
+  double v = 0;
+  EXPECT_TRUE(cnum::ParseDouble("0.25", &v));
+  EXPECT_EQ(v, 0.25);
+}
+
 }  // namespace

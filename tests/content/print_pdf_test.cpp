@@ -91,9 +91,8 @@ class PrintToPdf : public ::testing::Test {
   void SetUp() override {
     if (!sReady) GTEST_SKIP() << sReason;
     plat::SetGtkModalPump([this] {
-      if (!mAnswered) mAnswered = plat::AnswerGtkPrintDialog(mPrint);
+      if (!mAnswered) mAnswered = plat::AnswerGtkPrintDialog(mPrint, mPdf);
     });
-    mPrinter.mPresetPdfFile = mDir / "seite.pdf";
     mPrinter.mToday = [] { return SPrintDate{3, 3, 2025}; };
   }
   void TearDown() override { plat::SetGtkModalPump(nullptr); }
@@ -107,6 +106,7 @@ class PrintToPdf : public ::testing::Test {
   static bool sReady;
   static std::string sReason;
   testsupport::TempDir mDir;
+  const std::string mPdf = mDir / "seite.pdf";
   CDrucker mPrinter;
   bool mPrint = true;
   bool mAnswered = false;
@@ -121,19 +121,21 @@ TEST_F(PrintToPdf, ThePageHoldsThePictureAndTheTextsWhereTheLayoutPutsThem) {
   mPrinter.mUserLegend = &legend;
   ASSERT_EQ(Print("Velmora Terrax"), plat::PrintResult::PRINTED) << mPrinter.mLastError;
   ASSERT_TRUE(mAnswered);
-  ASSERT_TRUE(RenderPdf(mDir / "seite.pdf", mDir / "seite"));
+  ASSERT_TRUE(RenderPdf(mPdf, mDir / "seite"));
   SRaster page;
   ASSERT_TRUE(ReadPpm(mDir / "seite-1.ppm", &page));
 
   // The page frame gives the printable area: its left line in a row below the picture, its top line
   // in a column left of the writing lines' labels.
-  const int row = page.height * 88 / 100;
+  const int row = page.height * 88 / 100;  // below the picture, above the page frame's bottom
   int left = 0;
   while (left < page.width / 2 && !page.Dark(left, row)) ++left;
   int right = page.width - 1;
   while (right > page.width / 2 && !page.Dark(right, row)) --right;
   ASSERT_LT(left, page.width / 2);
-  const double scale = static_cast<double>(kRenderDpi) / plat::kVectorPrintDpi;
+  const plat::PrintPageSize size = mPrinter.mLastPage;
+  ASSERT_GT(size.dpi, 0);
+  const double scale = static_cast<double>(kRenderDpi) / size.dpi;
   const int column = left + static_cast<int>(300 * scale);
   int top = 0;
   while (top < page.height / 2 && !page.Dark(column, top)) ++top;
@@ -143,40 +145,55 @@ TEST_F(PrintToPdf, ThePageHoldsThePictureAndTheTextsWhereTheLayoutPutsThem) {
   auto X = [&](double x) { return left + static_cast<int>(x * scale + 0.5); };
   auto Y = [&](double y) { return top + static_cast<int>(y * scale + 0.5); };
 
-  // The layout of a page of that size.
-  const plat::PrintPageSize size{static_cast<int>((right - left) / scale + 1.5),
-                                 static_cast<int>((bottom - top) / scale + 1.5), plat::kVectorPrintDpi};
+  // The frame spans the printable page the layout was made for.
+  EXPECT_NEAR(right - left, (size.width - 1) * scale, 3);
+  EXPECT_NEAR(bottom - top, (size.height - 1) * scale, 3);
   const std::vector<plat::PrintOp> ops = CDrucker::LayoutPage(size, 64, 80, &legend, {3, 3, 2025});
   ASSERT_FALSE(ops.empty());
   const plat::PrintOp& pic = ops[0];
+  const int r = size.dpi, l = r / 4, u = r / 8, q = u / 4;
   const int x0 = pic.x0, y0 = pic.y0, dw = pic.x1, dh = pic.y1;
-  EXPECT_EQ(x0, 600);
+  EXPECT_EQ(x0, r);
 
-  auto ExpectColour = [&](double x, double y, int r, int g, int b, const char* what) {
+  auto ExpectColour = [&](double x, double y, int red, int green, int blue, const char* what) {
     const unsigned char* p = page.At(X(x), Y(y));
-    EXPECT_NEAR(p[0], r, 40) << what;
-    EXPECT_NEAR(p[1], g, 40) << what;
-    EXPECT_NEAR(p[2], b, 40) << what;
+    EXPECT_NEAR(p[0], red, 40) << what;
+    EXPECT_NEAR(p[1], green, 40) << what;
+    EXPECT_NEAR(p[2], blue, 40) << what;
   };
   // The picture, upright: the quadrants where the picture has them.
   ExpectColour(x0 + dw * 0.25, y0 + dh * 0.3, 255, 0, 0, "top left red");
   ExpectColour(x0 + dw * 0.75, y0 + dh * 0.25, 0, 255, 0, "top right green");
   ExpectColour(x0 + dw * 0.25, y0 + dh * 0.75, 0, 0, 255, "bottom left blue");
   ExpectColour(x0 + dw * 0.75, y0 + dh * 0.75, 255, 255, 0, "bottom right yellow");
-  // The legend box: white inside, the swatches in their palette colours.
-  ExpectColour(770, 1500, 255, 255, 255, "inside the legend box");
-  const int u = 75, q = 18, right0 = (u + q) * 2 + 11 * u;
+  // The legend box over the picture: white inside, the swatches in their palette colours.
+  const int right0 = (u + q) * 2 + 11 * u;
   const int k1 = right0 - u / 2, k2 = k1 - u - q;
+  ExpectColour(10 * u + u / 4, 20 * u, 255, 255, 255, "inside the legend box");
   ExpectColour(k1 - u / 2, 9 * u + u / 2, 255, 0, 0, "first swatch");
   ExpectColour(k2 - u / 2, 9 * u + u / 2, 0, 255, 0, "second swatch");
-  EXPECT_TRUE(page.Dark(X(750), Y(1000)) || page.Dark(X(750) + 1, Y(1000))) << "legend box outline";
 
-  // The writing lines.
-  for (int x : {375, 225, 75}) {
-    const int px = X(x);
-    EXPECT_TRUE(page.Dark(px, Y(2500)) || page.Dark(px - 1, Y(2500)) || page.Dark(px + 1, Y(2500))) << x;
-    EXPECT_FALSE(page.Dark(px, Y(y0 + 20 * 150 + 100))) << x << " ends after 20 font heights";
+  // Dark pixels at a point of the layout or one raster pixel beside it.
+  auto DarkNear = [&](int x, int y) {
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy)
+        if (page.Dark(X(x) + dx, Y(y) + dy)) return true;
+    return false;
+  };
+  EXPECT_TRUE(DarkNear(10 * u, 15 * u)) << "the legend box's outline";
+  EXPECT_TRUE(DarkNear(x0, y0 + dh / 2)) << "the picture's frame";
+
+  // The writing lines: from y0 for 20 font heights.
+  int lines = 0;
+  for (const plat::PrintOp& op : ops) {
+    if (op.kind != plat::PrintOp::POLYLINE || op.points.size() != 2 || lines >= 3) continue;
+    ++lines;
+    const int x = op.points[0].first;
+    EXPECT_EQ(op.points[1].second - op.points[0].second, 20 * l);
+    EXPECT_TRUE(DarkNear(x, y0 + 10 * l)) << x;
+    EXPECT_FALSE(DarkNear(x, y0 + 20 * l + l)) << x << " ends after 20 font heights";
   }
+  EXPECT_EQ(lines, 3);
 
   // Ink inside a rectangle of the layout: its bounding box in raster pixels.
   struct Box {
@@ -195,35 +212,42 @@ TEST_F(PrintToPdf, ThePageHoldsThePictureAndTheTextsWhereTheLayoutPutsThem) {
         }
     return b;
   };
-  // Each label lies in its cell left of its position, running downwards: taller than wide.
-  for (int x : {525, 375, 225}) {
-    const Box label = Ink(x - 150 + 20, y0, x - 20, y0 + 20 * 150 - 20);
-    ASSERT_FALSE(label.Empty()) << x;
-    EXPECT_GT(label.y1 - label.y0, 2 * (label.x1 - label.x0)) << x;
-    EXPECT_LT(label.y1, Y(y0 + 1200)) << x;
+  // Each label lies in its cell left of its position, running downwards: taller than wide, and
+  // starting at the top of its writing line.
+  int labels = 0;
+  for (const plat::PrintOp& op : ops) {
+    if (op.kind != plat::PrintOp::TEXT || labels >= 3) continue;
+    ++labels;
+    const Box label = Ink(op.x0 - l + l / 8, y0, op.x0 - l / 8, y0 + 20 * l - l / 8);
+    ASSERT_FALSE(label.Empty()) << op.text;
+    EXPECT_GT(label.y1 - label.y0, 2 * (label.x1 - label.x0)) << op.text;
+    EXPECT_LT(label.y0, Y(y0 + l / 2)) << op.text;
+    EXPECT_LT(label.y1, Y(y0 + 8 * l)) << op.text;
   }
-  EXPECT_TRUE(Ink(530, y0, 590, y0 + 3000).Empty()) << "between the labels and the picture";
-  const Box footer = Ink(600 - 75 + 5, y0 + 22 * 150, 595, y0 + 22 * 150 + 3000);
+  EXPECT_EQ(labels, 3);
+  EXPECT_TRUE(Ink(x0 - l / 2 + l / 8, y0, x0 - l / 8, y0 + 20 * l).Empty()) << "between the labels and the picture";
+  // The footer: in the margin left of the picture, below the writing lines, running downwards.
+  const Box footer = Ink(x0 - r / 8 + r / 64, y0 + 22 * l, x0 - r / 64, y0 + 22 * l + 20 * l);
   ASSERT_FALSE(footer.Empty());
   EXPECT_GT(footer.y1 - footer.y0, 5 * (footer.x1 - footer.x0));
-  EXPECT_TRUE(Ink(380, y0 + 20 * 150 + 50, 520, 6400).Empty()) << "below the writing lines the margin is empty";
+  EXPECT_TRUE(Ink(x0 - 3 * l, y0 + 20 * l + l / 2, x0 - l, y0 + dh).Empty()) << "below the writing lines";
   // The legend texts run downwards from their swatches.
-  const Box legendText = Ink(k1 - u + 5, 10 * u + u / 2, k1 - 5, 5 * u + 2 * 600 - 5);
+  const Box legendText = Ink(k1 - u + u / 8, 10 * u + u / 2, k1 - u / 8, 5 * u + 2 * r - u / 8);
   ASSERT_FALSE(legendText.Empty());
   EXPECT_GT(legendText.y1 - legendText.y0, legendText.x1 - legendText.x0);
 }
 
 TEST_F(PrintToPdf, TheJobKeepsTheFirstTitleAndCancellingPrintsNothing) {
   ASSERT_EQ(Print("Velmora Terrax"), plat::PrintResult::PRINTED) << mPrinter.mLastError;
-  std::remove(mPrinter.mPresetPdfFile.c_str());
+  std::remove(mPdf.c_str());
   ASSERT_EQ(Print("Ein anderer Titel"), plat::PrintResult::PRINTED) << mPrinter.mLastError;
   EXPECT_EQ(mPrinter.mJobName, "Velmora Terrax");
-  EXPECT_TRUE(testsupport::PathExists(mPrinter.mPresetPdfFile));
-  std::remove(mPrinter.mPresetPdfFile.c_str());
+  EXPECT_TRUE(testsupport::PathExists(mPdf));
+  std::remove(mPdf.c_str());
   mPrint = false;
   EXPECT_EQ(Print("Velmora Terrax"), plat::PrintResult::CANCELLED);
   EXPECT_TRUE(mAnswered);
-  EXPECT_FALSE(testsupport::PathExists(mPrinter.mPresetPdfFile));
+  EXPECT_FALSE(testsupport::PathExists(mPdf));
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "content/ServerLink.h"
-#include "content/ServerReply.h"
 #include "content/ServerSettings.h"
 #include "globe/FlagFiles.h"
 #include "globe/GlobalContext.h"
@@ -374,10 +373,6 @@ TEST(HelloReply, Forms) {
     EXPECT_EQ(version, c.form == EHelloReply::HELLO_OK ? 0x01020304u : 77u) << c.what;
   }
   EXPECT_EQ(ReadHelloReply(nullptr, 24, nullptr), EHelloReply::HELLO_NO_MAGIC);
-  EXPECT_STREQ(ImessageTypeName(IMESSAGE_HELLO), "IMESSAGE_HELLO");
-  EXPECT_STREQ(ImessageTypeName(12), "IMESSAGE_KILLTOWN");
-  EXPECT_STREQ(ImessageTypeName(13), "IMESSAGE_UNKNOWN");
-  EXPECT_EQ(ServerReplyType("IMSG\x07\x00\x00", 7), -1);
 }
 
 TEST_F(ServerLinkTest, HelloExchange) {

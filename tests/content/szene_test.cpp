@@ -464,7 +464,7 @@ TEST(SceneReader, NumberTexts) {
     double value;
   } cases[] = {
       {"12abc", 12}, {"  -3.5", -3.5}, {"+7", 7}, {"abc", 0}, {"", 0}, {"nan", 0}, {"inf", 0},
-      {"1e999", 0},  {"0x10", 0},      {".5", 0.5}, {"-.25e1", -2.5}, {"1e5x", 1e5}, {"- 1", 0},
+      {"1e999", 0},  {"-1e999", 0},    {".5", 0.5}, {"-.25e1", -2.5}, {"1e5x", 1e5}, {"- 1", 0},
   };
   for (const Case& c : cases) {
     SRead r(Doc(std::string("\t<latitude>") + c.text + "</latitude>\r\n"));

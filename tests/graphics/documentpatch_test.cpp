@@ -4,7 +4,10 @@
 
 #include <array>
 #include <cmath>
+#include <string>
+#include <vector>
 
+#include "content/DocumentInfo.h"
 #include "content/FileCache.h"
 #include "tests/graphics/cache_fixture.h"
 #include "tests/graphics/gl_helpers.h"
@@ -78,7 +81,7 @@ TEST(DocumentPatch, InitReadsTheConfigurationFromTheCache) {
 
 TEST(DocumentPatch, BoxThatIsNoNumberLoadsNothing) {
   CCacheFixture fixture;
-  for (const char* bad : {"nan", "inf", "-1e999"}) {
+  for (const char* bad : {"nan", "inf", "-1e999", "abc", "", "N50"}) {
     const std::string index = fixture.Write({
         {std::string(kFolder) + "\\map.txt",
          Config(std::string("north\t") + bad + "\r\nsouth\t40\r\neast\t10\r\nwest\t0\r\n")},
@@ -151,6 +154,58 @@ TEST(DocumentPatch, LiesWhereItsBoxSays) {
   double turnedLon, turnedLat;
   lonLat(patch.mArrays->mVertices, turnedLon, turnedLat);
   EXPECT_GT(std::fabs(turnedLon - 10) + std::fabs(turnedLat - 50), 1);
+}
+
+// Heights raise the patch by the factor given times the height factor of its document record; the
+// raised patch still lies over its box.
+TEST(DocumentPatch, ProfileSourceScalesTheHeights) {
+  UseGlobeOrtho();
+  CCacheFixture fixture;
+  const std::string index = fixture.Write({
+      {std::string(kFolder) + "\\map.txt", Config("north\t50\r\nsouth\t40\r\neast\t10\r\nwest\t-20\r\n")},
+  });
+  CFileCache cache;
+  cache.Init(index.c_str());
+  CGL_DocumentPatch patch;
+  patch.Init(kFolder, "map.txt", 10, cache);
+  const int points = (patch.mPsegS + 1) * (patch.mPsegT + 1);
+  std::vector<short> heights(static_cast<size_t>(points), 30000);
+  const short* grid = heights.data();
+
+  CDocumentInfo document;
+  document.mHeightFactor = 2.5f;
+  struct Case {
+    const SDocumentProfileSource* source;
+    float factor;
+    double raise;  // in heights x HEIGHT_UNITS_PER_METRE
+  } cases[] = {{nullptr, 1, 1}, {&document, 1, 2.5}, {&document, 2, 5}, {nullptr, 0, 0}};
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glEnableClientState(GL_NORMAL_ARRAY);
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  for (const Case& c : cases) {
+    patch.mProfileSource = c.source;
+    patch.MakeArrays(&grid, c.factor);
+    ASSERT_NE(patch.mArrays, nullptr);
+    const double radius = 25.0 + 30000 * HEIGHT_UNITS_PER_METRE * c.raise;
+    const SCapture capture = CaptureFeedback([&] { patch.DrawArrays(*patch.mArrays, false); });
+    ASSERT_EQ(capture.polygons.size(), static_cast<size_t>(patch.mPsegS * patch.mPsegT * 2));
+    for (const auto& poly : capture.polygons)
+      for (const auto& w : poly) {
+        double v[3];
+        OrthoToModel(w, v);
+        const double r = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        EXPECT_NEAR(r, radius, 2e-3) << "raise " << c.raise;
+        const double lat = std::asin(v[1] / r) * 180 / M_PI;
+        const double lon = std::atan2(v[2], -v[0]) * 180 / M_PI;
+        EXPECT_GE(lon, -20.05);
+        EXPECT_LE(lon, 10.05);
+        EXPECT_GE(lat, 39.95);
+        EXPECT_LE(lat, 50.05);
+      }
+  }
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisableClientState(GL_NORMAL_ARRAY);
+  glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 }
 
 }  // namespace

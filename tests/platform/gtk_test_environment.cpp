@@ -1,18 +1,22 @@
-// Process set-up of the test programs that run GTK dialogs: the leaks that GTK and the libraries
-// below it (GLib, fontconfig, D-Bus, Pango, cairo, X) keep until the process ends.
-
-// LeakSanitizer reads these before main; they name only the toolkit's own libraries.
+// Leak suppressions of the test programs that start GTK: GTK and the libraries below it (GLib,
+// fontconfig, D-Bus, Pango, cairo, X) keep their caches, types and display connection until the
+// process ends. LeakSanitizer reads these before main; they name only the toolkit's own libraries.
 extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libglib-2.0.so\n"
-         "leak:libgobject-2.0.so\n"
-         "leak:libgio-2.0.so\n"
-         "leak:libgtk-3.so\n"
-         "leak:libgdk-3.so\n"
-         "leak:libfontconfig.so\n"
-         "leak:libdbus-1.so\n"
+  return "leak:libgtk-3\n"
+         "leak:libgdk-3\n"
+         "leak:libgdk_pixbuf\n"
+         "leak:libglib-2.0\n"
+         "leak:libgobject-2.0\n"
+         "leak:libgio-2.0\n"
          "leak:libpango\n"
-         "leak:libcairo.so\n"
-         "leak:libharfbuzz.so\n"
+         "leak:libcairo\n"
+         "leak:libfontconfig\n"
+         "leak:libharfbuzz\n"
+         "leak:libdbus-1\n"
+         "leak:libX11\n"
+         "leak:libxkbcommon\n"
+         "leak:libdconf\n"
          "leak:libatk\n"
-         "leak:libX11.so\n";
+         "leak:libepoxy\n"
+         "leak:libSDL2\n";
 }

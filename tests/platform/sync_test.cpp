@@ -84,6 +84,25 @@ TEST(Event, ManualResetReleasesAllWaiters) {
   EXPECT_TRUE(e.Wait(0));
 }
 
+TEST(Event, AWatchingWakerHearsEverySetAndKeepsAnEarlyPoke) {
+  Event first(Event::Mode::AutoReset);
+  Event second(Event::Mode::ManualReset);
+  plat::Waker waker;
+  first.Watch(&waker);
+  second.Watch(&waker);
+  first.Set();  // before anyone waits: the poke is kept
+  EXPECT_TRUE(waker.Wait(0));
+  EXPECT_FALSE(waker.Wait(0)) << "a wait lowers the poke";
+  EXPECT_TRUE(first.Wait(0)) << "the event itself stays set for its own waiters";
+  std::thread setter([&] { second.Set(); });
+  EXPECT_TRUE(waker.Wait());
+  setter.join();
+  first.Unwatch(&waker);
+  second.Unwatch(&waker);
+  first.Set();
+  EXPECT_FALSE(waker.Wait(0)) << "an unwatched event no longer pokes";
+}
+
 TEST(Clock, TickCountAdvancesOverASleep) {
   uint64_t before = plat::TickCount();
   plat::SleepMs(5);

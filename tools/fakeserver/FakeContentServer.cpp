@@ -557,23 +557,34 @@ std::string FakeContentServer::ProtocolReply(const Request& request, int* status
     return ImsgReply(IMESSAGE_FILE_NOT_FOUND, std::string());
   }
   if (kind == "find") {
-    auto it = mFind.find(PercentDecode(params.front().second));
-    return TownsReply(it != mFind.end() ? it->second : std::vector<Town>());
+    const std::string text = PercentDecode(params.front().second);
+    auto it = mFind.find(text);
+    if (it != mFind.end()) return TownsReply(it->second);
+    std::vector<Town> found;
+    for (const world::TownEntry* t : world::FindTowns(mWorldTowns, text)) found.push_back(TownOf(*t));
+    return TownsReply(found);
   }
   if (kind == "combi") {
-    auto it = mTiles.find({IntParam(params, "combi"), IntParam(params, "level"), IntParam(params, "xs"),
-                           IntParam(params, "ys")});
-    return it != mTiles.end() ? ImsgReply(IMESSAGE_JPEG, it->second)
-                              : ImsgReply(IMESSAGE_FILE_NOT_FOUND, std::string());
+    const int combi = IntParam(params, "combi"), level = IntParam(params, "level");
+    const int x = IntParam(params, "xs"), y = IntParam(params, "ys");
+    auto it = mTiles.find({combi, level, x, y});
+    if (it != mTiles.end()) return ImsgReply(IMESSAGE_JPEG, it->second);
+    std::string payload = WorldTile(combi, level, x, y);
+    return payload.empty() ? ImsgReply(IMESSAGE_FILE_NOT_FOUND, std::string()) : ImsgReply(IMESSAGE_JPEG, payload);
   }
   if (kind == "poly") {
-    auto it = mPolylines.find({IntParam(params, "poly"), IntParam(params, "level"), IntParam(params, "xs"),
-                               IntParam(params, "ys")});
-    return Ply3Reply(it != mPolylines.end() ? it->second : std::vector<Polyline>());
+    const int layer = IntParam(params, "poly"), level = IntParam(params, "level");
+    const int x = IntParam(params, "xs"), y = IntParam(params, "ys");
+    auto it = mPolylines.find({layer, level, x, y});
+    return Ply3Reply(it != mPolylines.end() ? it->second : WorldPolylines(layer, level, x, y));
   }
   if (kind == "orte") {
-    auto it = mTowns.find({IntParam(params, "xs"), IntParam(params, "ys"), IntParam(params, "level")});
-    return TownsReply(it != mTowns.end() ? it->second : std::vector<Town>());
+    const int x = IntParam(params, "xs"), y = IntParam(params, "ys"), level = IntParam(params, "level");
+    auto it = mTowns.find({x, y, level});
+    if (it != mTowns.end()) return TownsReply(it->second);
+    std::vector<Town> towns;
+    for (const world::TownEntry* t : world::SelectTowns(mWorldTowns, level, x, y)) towns.push_back(TownOf(*t));
+    return TownsReply(towns);
   }
   *status = 400;
   *type = "text/plain";
@@ -767,6 +778,85 @@ void FakeContentServer::SetReply(const std::string& target, const Reply& reply) 
   std::lock_guard<std::mutex> lock(mMutex);
   mReplies[target] = reply;
 }
+bool FakeContentServer::SetWorld(const std::string& folder, std::string* error) {
+  std::string config, version, stamp;
+  std::vector<world::TownEntry> towns;
+  if (!world::ReadFile(folder + "/world.txt", &stamp) || !world::ReadFile(folder + "/version2.txt", &config) ||
+      !world::ReadFile(folder + "/dataversion.txt", &version)) {
+    *error = folder + " is no complete world (world.txt, version2.txt, dataversion.txt)";
+    return false;
+  }
+  if (!world::ReadTownTable(folder + "/towns.txt", &towns, error)) return false;
+  std::map<std::string, std::string> scenes;
+  const std::string owners[] = {"velmora", "anonym"};
+  for (const std::string& owner : owners) {
+    std::string text;
+    if (world::ReadFile(folder + "/scenes/" + owner + ".txt", &text)) scenes[owner] = text;
+  }
+  std::lock_guard<std::mutex> lock(mMutex);
+  mWorld = folder;
+  mWorldTowns = std::move(towns);
+  mWorldLines.clear();
+  mDataFolder = folder + "/files";
+  mConfig = config;
+  mDataVersion = static_cast<uint32_t>(std::strtoul(version.c_str(), nullptr, 10));
+  for (const auto& s : scenes) mSceneLists[s.first] = s.second;
+  return true;
+}
+
+// The data of a tile reply from the world's tile files; empty when the world has no such tile
+// (levels beyond what the data supports, tiles outside the grid).
+std::string FakeContentServer::WorldTile(int combi, int level, int x, int y) {
+  if (mWorld.empty() || level < 0 || level >= world::kLevels || x < 0 || y < 0 ||
+      x >= world::LevelWidth(level) || y >= world::LevelHeight(level)) {
+    return std::string();
+  }
+  std::string jpeg, relief;
+  if (!world::ReadFile(mWorld + "/" + world::TileJpegPath(combi, level, x, y), &jpeg)) return std::string();
+  world::ReadFile(mWorld + "/" + world::TileReliefPath(combi, level, x, y), &relief);
+  return TilePayload(jpeg, relief);
+}
+
+// Every polyline piece of the layer that meets the tile, whole, with its id: the globe draws a piece
+// that several tiles deliver once. Levels finer than the world's finest line level use that level's
+// pieces; layers without a source answer no polyline.
+std::vector<Polyline> FakeContentServer::WorldPolylines(int layer, int level, int x, int y) {
+  std::vector<Polyline> out;
+  if (mWorld.empty() || level < 0 || level >= world::kLevels) return out;
+  const world::Box box = world::TileBox(level, x, y);
+  const int fileLevel = std::min(level, 9);
+  auto& index = mWorldLines[{layer, fileLevel}];
+  if (!index) {
+    index = std::make_unique<world::LineIndex>();
+    std::vector<world::LinePiece> pieces;
+    std::string error;
+    if (world::ReadLineFile(mWorld + "/" + world::LineFilePath(layer, fileLevel), &pieces, &error)) {
+      index->Build(std::move(pieces));
+    }
+  }
+  for (const world::LinePiece* piece : index->Select(box)) {
+    Polyline line;
+    line.id = piece->id;
+    line.points = piece->points;
+    out.push_back(std::move(line));
+  }
+  return out;
+}
+
+Town FakeContentServer::TownOf(const world::TownEntry& entry) {
+  Town t;
+  t.longitude = entry.longitude;
+  t.latitude = entry.latitude;
+  t.height = entry.height;
+  t.population = entry.population;
+  t.id = entry.id;
+  t.country[0] = entry.country[0];
+  t.country[1] = entry.country[1];
+  t.flags = entry.flags;
+  t.name = entry.name;
+  return t;
+}
+
 void FakeContentServer::AddFault(const Fault& fault) {
   std::lock_guard<std::mutex> lock(mMutex);
   mFaults.push_back(fault);

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "tools/world/WorldFormat.h"
+
 namespace fakeserver {
 
 // Message types of the "IMSG" envelope.
@@ -163,6 +165,10 @@ class FakeContentServer {
   void SetFind(const std::string& text, const std::vector<Town>& towns);
   void SetSceneList(const std::string& owner, const std::string& text);
   void SetReply(const std::string& target, const Reply& reply);
+  // Serves a world folder (tools/world/WorldFormat.h): its configuration, data version, files,
+  // scene lists, tiles, line tiles, town tiles and place search. What the Set calls above give
+  // takes precedence. False with a message when the folder is no complete world.
+  bool SetWorld(const std::string& folder, std::string* error);
 
   // Faults.
   void AddFault(const Fault& fault);
@@ -193,6 +199,9 @@ class FakeContentServer {
   void Answer(int fd, size_t logIndex, unsigned generation, Request request);
   bool Hang(int fd, unsigned generation);
   std::string ProtocolReply(const Request& request, int* status, std::string* contentType);
+  std::string WorldTile(int combi, int level, int x, int y);
+  std::vector<Polyline> WorldPolylines(int layer, int level, int x, int y);
+  static Town TownOf(const world::TownEntry& entry);
   void Finish(size_t logIndex, int status);
   void ReapConnections(bool all);
 
@@ -226,6 +235,10 @@ class FakeContentServer {
   bool mHasProxyAuth = false;
   AuthDemand mProxyAuth;
   int mHangLimitMs = 20000;
+
+  std::string mWorld;                           // the world folder, or empty
+  std::vector<world::TownEntry> mWorldTowns;
+  std::map<std::pair<int, int>, std::unique_ptr<world::LineIndex>> mWorldLines;  // loaded on first use
 };
 
 }  // namespace fakeserver

@@ -1,7 +1,8 @@
 // The fake content server as a program: serves a data folder on 127.0.0.1 and prints one line per
 // request (method, target, status; no header is printed, so no credentials appear). It ends on
-// SIGINT or SIGTERM, or after --seconds (one hour by default).
+// SIGINT or SIGTERM, after --seconds (one hour by default), or when the --parent process is gone.
 #include <signal.h>
+#include <sys/types.h>
 
 #include <chrono>
 #include <cstdio>
@@ -21,8 +22,11 @@ void OnSignal(int) { gStop = 1; }
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: fakecontentserver [--port N] [--data FOLDER] [--config FILE] [--data-version N]\n"
-               "                         [--seconds N]\n"
+               "usage: fakecontentserver [--port N] [--world FOLDER] [--data FOLDER] [--config FILE]\n"
+               "                         [--data-version N] [--seconds N] [--port-file FILE] [--parent PID]\n"
+               "  --world    a world folder made by terraxworld: every request is answered from it\n"
+               "  --port-file  the port listened on is written there\n"
+               "  --parent   ends when the process of this id has ended\n"
                "  --data     folder whose files answer \"?file=\" requests\n"
                "  --config   text answered for /cgi-bin/version2.pl\n");
   return 2;
@@ -33,6 +37,8 @@ int Usage() {
 int main(int argc, char** argv) {
   int port = 0;
   long seconds = 3600;
+  std::string portFile;
+  pid_t parent = 0;
   fakeserver::FakeContentServer server;
   server.SetConfig("* fake content server\r\nVERSION\t1019\r\n");
   for (int i = 1; i < argc; ++i) {
@@ -41,6 +47,12 @@ int main(int argc, char** argv) {
     std::string value = argv[++i];
     if (arg == "--port") {
       port = std::atoi(value.c_str());
+    } else if (arg == "--world") {
+      std::string error;
+      if (!server.SetWorld(value, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+      }
     } else if (arg == "--data") {
       server.SetDataFolder(value);
     } else if (arg == "--config") {
@@ -56,6 +68,10 @@ int main(int argc, char** argv) {
       server.SetDataVersion(static_cast<uint32_t>(std::strtoul(value.c_str(), nullptr, 10)));
     } else if (arg == "--seconds") {
       seconds = std::atol(value.c_str());
+    } else if (arg == "--port-file") {
+      portFile = value;
+    } else if (arg == "--parent") {
+      parent = static_cast<pid_t>(std::atol(value.c_str()));
     } else {
       return Usage();
     }
@@ -75,8 +91,19 @@ int main(int argc, char** argv) {
   }
   std::printf("listening on %s\n", server.HostPort().c_str());
   std::fflush(stdout);
+  if (!portFile.empty()) {
+    // Written whole under another name first, so that a reader never sees half a number.
+    const std::string temp = portFile + ".tmp";
+    std::FILE* f = std::fopen(temp.c_str(), "w");
+    if (!f || std::fprintf(f, "%d\n", server.Port()) < 0 || std::fclose(f) != 0 ||
+        std::rename(temp.c_str(), portFile.c_str()) != 0) {
+      std::fprintf(stderr, "cannot write %s\n", portFile.c_str());
+      server.Stop();
+      return 1;
+    }
+  }
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  while (!gStop && std::chrono::steady_clock::now() < end) {
+  while (!gStop && std::chrono::steady_clock::now() < end && (parent <= 0 || kill(parent, 0) == 0)) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   server.Stop();

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "content/ContentMessage.h"
 #include "content/ServerLink.h"
-#include "content/ServerReply.h"
+#include "globe/Imsg.h"
+#include "platform/messagebox.h"
 #include "content/SzenenListe.h"
 #include "content/VTOSzene.h"
 
@@ -30,7 +30,7 @@ const std::string& ConfigPath() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   static const bool quiet = [] {
-    SetContentMessageHandler([](const std::string&) {});
+    plat::SetMessageBoxHandler([](const plat::MessageBoxRequest&) { return plat::IDOK; });
     return true;
   }();
   (void)quiet;
@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   uint32_t version = 0;
   const EHelloReply form = ReadHelloReply(data, length, &version);
   if (form == EHelloReply::HELLO_OK && size < 24) std::abort();
-  ImessageTypeName(ServerReplyType(data, length));
+  SImsgReply imsg;
+  if (ReadImsg(data, size, &imsg) && (imsg.size != size - 8 || size < 8)) std::abort();
 
   std::vector<SSzeneFile> list;
   ParseUserSceneList(data, length, list);
