@@ -54,6 +54,13 @@ ModalPump SetGtkModalPump(ModalPump pump) {
   return pump;
 }
 
+int RunWithGtkModalPump(const std::function<int()>& run) {
+  guint source = g_timeout_add(16, RunPump, nullptr);
+  int result = run();
+  g_source_remove(source);
+  return result;
+}
+
 int RunGtkDialog(void* gtkDialog, const void* handle) {
   if (!gtkDialog) return GTK_RESPONSE_NONE;
   // A nested loop of the window layer for the dialog's lifetime: the owner gets no input meanwhile.

@@ -19,6 +19,9 @@ bool EnsureGtk();
 using ModalPump = std::function<void()>;
 ModalPump SetGtkModalPump(ModalPump pump);
 
+// Runs a modal GTK loop of GTK's own with the pump turning; returns what run returns.
+int RunWithGtkModalPump(const std::function<int()>& run);
+
 // Runs a GtkDialog* modally (gtk_dialog_run) with the pump turning, as a nested loop of the window
 // layer (ModalScope); returns the response id. The handle, when given, is another name the program
 // knows the dialog by (a DialogWindow* of dialogs.h): a message box owned by it stands above the
