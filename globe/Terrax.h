@@ -14,8 +14,8 @@
 #include "content/DocumentList.h"
 #include "content/FileCache.h"
 #include "content/PlaceSearch.h"
-#include "content/ServerConfigLists.h"
-#include "content/SzeneFile.h"
+#include "content/ServerLink.h"
+#include "content/SzenenListe.h"
 #include "globe/LevelOfDetail.h"
 #include "globe/TerraxParameter.h"
 #include "graphics/DocumentPatch.h"
@@ -38,8 +38,8 @@
 #include "interaction/DrawingTools.h"
 #include "interaction/InterfaceEvents.h"
 #include "interaction/MessKreis.h"
-#include "interaction/Signs.h"
-#include "interaction/UserLegend.h"
+#include "interaction/SignPos.h"
+#include "interaction/UserLegendInfo.h"
 #include "uiresources/Z3DResourceList.h"
 
 // The user record: its first word points at the user name that scenes name as their owner.
@@ -288,7 +288,7 @@ class C3DTerrax : public CTerraxParameter {
   void LoadSzeneFile(const char* path);
   const SOnlineLink* FindLink(const char* key);
   // The user legend that the next print shows.
-  void SetPrintLegend(const std::list<CUserLegendInfo>* legend);
+  void SetPrintLegend(const CUserLegendList* legend);
 
   // Members, in the order of the object.
   std::string mText;  // a text of the interaction tools and the scenes
@@ -395,19 +395,18 @@ class C3DTerrax : public CTerraxParameter {
   float mMeasureLongitude = 0, mMeasureLatitude = 0;  // degrees, the globe point under the pointer
   CMessKreisList mMessKreisList;                   // the measuring legs
   CMessKreis* mCurrentLeg = nullptr;
-  std::list<SSignPos> mSigns;                      // the placed signs, in placement order
+  CSignPosList mSigns;                             // the placed signs, in placement order
   SSignPos* mSelectedSign = nullptr;               // an element of mSigns, or none
   std::vector<int> mSignListRows[2];               // the cells of the rows of "Signlist1", "Signlist2"
-  std::list<CUserLegendInfo> mUserLegend;
+  CUserLegendList mUserLegend;
   // The documents, scenes and the server configuration's lists.
   CDocumentLists mDocumentLists;
   CDocumentInfo mActiveDocument;                   // a copy: the lists may be rebuilt meanwhile
   int32_t mDocumentActive = 0;
   SOrtSuchErgebnis mOrtSuchErgebnis;               // the last place search
-  std::vector<SSzeneFile> mUserSzeneList;          // the rows of "Szenenlist"
-  std::string mSzeneGeladen;                       // the scene last chosen in the list
-  std::vector<SOnlineLink> mOnlineLinks;
-  std::vector<SServerAtlasInfo> mAtlasList;
+  CSzenenListe mSzenenListe;                       // the rows of "Szenenlist", the scene last chosen
+  std::vector<SOnlineLink> mOnlineLinks;           // of the server configuration
+  std::vector<SServerAtlasInfo> mAtlasInfos;
 };
 
 // Defined by the globe's overlay code: the line layer's visible flag; clip plane 0 through the

@@ -26,6 +26,13 @@
 
 namespace {
 
+// The steps of the turn and scale buttons on a sign, and the sign's scale bounds.
+constexpr double kSignTurnStep = 0.07853981634397;  // pi / 40
+constexpr double kSignScaleUp = 1.01;
+constexpr double kSignScaleDown = 0.9900990099009901;  // 1 / 1.01
+constexpr float kSignScaleMin = 0.5f;
+constexpr float kSignScaleMax = 100.0f;
+
 using FCommand = void (*)(C3DTerrax& t, int32_t id, bool pressed);
 
 // The publisher's server of the built-in help and school search pages, used when the server
@@ -159,7 +166,7 @@ void AtlasPage(C3DTerrax& t, int32_t, bool) {
   if (t.mDocumentActive != 1) return;  // the button belongs to an active document
   int32_t page = 0, map = 0, sub = 0;
   SplitDocumentKey(t.mActiveDocument.mKey, page, map, sub);
-  for (const SServerAtlasInfo& info : t.mAtlasList) {
+  for (const SServerAtlasInfo& info : t.mAtlasInfos) {
     if (info.mAtlasCode != t.mSaveAtlasCode) continue;
     if (!IsHostName(info.mHost)) {
       gDebug << "***** atlas page: no host name: " << info.mHost.c_str() << DEBUG_ENDL;
@@ -224,11 +231,11 @@ void DeleteAllDrawings(C3DTerrax& t, int32_t, bool) {
     t.ClearMeasure();
     t.ClearTessObjects();
     t.mUserTexts.RemoveAll();  // the selected one with them
-    t.mSigns.clear();
+    t.mSigns.RemoveAll();
     t.mSelectedSign = nullptr;
     t.UpdateVisibleStrings();
     t.EndStroke();
-    t.mUserLegend.clear();
+    t.mUserLegend.RemoveAll();
     t.HideUserLegendEntries();
     t.UpdateUserLegendBox();
   }
@@ -375,9 +382,9 @@ void DeleteColourRow(C3DTerrax& t, int32_t id, bool) {
   t.EndStroke();
   int colour = -1;
   int n = 0;
-  for (const CUserLegendInfo& entry : t.mUserLegend) {
+  for (const CUserLegendInfo* entry = t.mUserLegend.mFirst; entry; entry = entry->GetNextElem()) {
     if (n++ == row) {
-      colour = entry.mColorIndex;
+      colour = entry->mColorIndex;
       break;
     }
   }

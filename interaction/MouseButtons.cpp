@@ -35,10 +35,11 @@ void PlaceSignOfRow(C3DTerrax& t, const SZ3DcomData& click, int list) {
 
 void LoadSceneOfRow(C3DTerrax& t, const SZ3DcomData& click, int) {
   const int32_t row = SelectedRow(click);
-  if (row < 0 || static_cast<size_t>(row) >= t.mUserSzeneList.size()) return;
-  const SSzeneFile entry = t.mUserSzeneList[static_cast<size_t>(row)];  // the load may rebuild the list
+  const std::vector<SSzeneFile>& list = t.mSzenenListe.mUserSzeneList;
+  if (row < 0 || static_cast<size_t>(row) >= list.size()) return;
+  const SSzeneFile entry = list[static_cast<size_t>(row)];  // the load may rebuild the list
   t.StopTextureThread();
-  t.mSzeneGeladen = entry.mName;
+  t.mSzenenListe.mSzeneGeladen = entry.mName;
   t.LoadSzeneFile(entry.mPath.c_str());
 }
 
@@ -201,7 +202,7 @@ void C3DTerrax::LeftButtonDown(intptr_t lParam) {
     } else if (PickLayoutText(p.x, yFromBottom)) {
       mTextMoveMode = true;
       mSignMoveMode = false;
-      if (mSelectedSign) mSelectedSign->mFlags &= ~kSignSelected;
+      if (mSelectedSign) mSelectedSign->mFlags &= ~SIGN_SELECTED;
       mSelectedSign = nullptr;
     }
     ShowSignTrim(mSignMoveMode || mTextMoveMode);

@@ -186,9 +186,9 @@ void C3DTerrax::PlaceSign(int cell, double longitude, double latitude) {
 }
 bool C3DTerrax::PickSign(int x, int y) {
   Record("PickSign " + S(x) + " " + S(y));
-  if (!neighbours::gPickSign || mSigns.empty()) return false;
-  mSelectedSign = &mSigns.front();
-  mSelectedSign->mFlags |= kSignSelected;
+  if (!neighbours::gPickSign || !mSigns.mFirst) return false;
+  mSelectedSign = mSigns.mFirst;
+  mSelectedSign->mFlags |= SIGN_SELECTED;
   return true;
 }
 void C3DTerrax::ShowSignTrim(bool on) { Record("ShowSignTrim " + S(on)); }
@@ -269,9 +269,7 @@ bool C3DTerrax::LoadServerSzenenListe(int kind) {
 }
 void C3DTerrax::AskDeleteSzene() { Record("AskDeleteSzene"); }
 bool C3DTerrax::SzeneNameExists(const std::string& name) {
-  for (const SSzeneFile& f : mUserSzeneList)
-    if (f.mName == name) return true;
-  return false;
+  return mSzenenListe.SzeneNameExists(name);
 }
 bool C3DTerrax::DeleteSzene(const std::string& name) {
   Record("DeleteSzene " + name);
@@ -284,8 +282,8 @@ const SOnlineLink* C3DTerrax::FindLink(const char* key) {
     if (link.mKey == key) return &link;
   return nullptr;
 }
-void C3DTerrax::SetPrintLegend(const std::list<CUserLegendInfo>* legend) {
-  Record("SetPrintLegend " + S(legend ? static_cast<int>(legend->size()) : -1));
+void C3DTerrax::SetPrintLegend(const CUserLegendList* legend) {
+  Record("SetPrintLegend " + S(legend ? legend->Count() : -1));
 }
 
 void SetLineLayerVisible(int layer, bool on) { Record("SetLineLayerVisible " + S(layer) + " " + S(on)); }

@@ -287,7 +287,7 @@ std::vector<SCase> Cases() {
         EXPECT_FALSE(gModalActive);
         EXPECT_FALSE(h.Globe().mLeftButtonDown);
       },
-      [](CTerraxHarness& h) { h.Globe().mUserLegend.push_back({3, "Wald"}); });
+      [](CTerraxHarness& h) { h.Globe().mUserLegend.AddTail(new CUserLegendInfo(3, "Wald")); });
   add(163, "SaveScreenBt", true, [](CTerraxHarness&) {
     ASSERT_EQ(gFrame.dialogs.size(), 1u);
     EXPECT_EQ(gFrame.dialogs[0].title, "Bildschirminhalt speichern");
@@ -339,7 +339,7 @@ std::vector<SCase> Cases() {
           EXPECT_EQ(h.mBoxes.Boxes()[0].text, "  Alle Zeichnungen und Verkehrszeichen jetzt l\xF6schen?  ");
           EXPECT_EQ(h.mBoxes.Boxes()[0].flags & plat::MB_YESNO, static_cast<unsigned>(plat::MB_YESNO));
           EXPECT_EQ(h.Globe().mDrawLine.GetLineCount(), 1);
-          EXPECT_EQ(h.Globe().mSigns.size(), 1u);
+          EXPECT_EQ(h.Globe().mSigns.Count(), 1);
           EXPECT_TRUE(CallsOf("ClearTessObjects").empty());
           ASSERT_EQ(h.Globe().mEventQueue.Events().size(), 1u);
           EXPECT_STREQ(h.Globe().mEventQueue.Events()[0].mButtonRelease->mName, "MinoMuellBt");
@@ -347,7 +347,7 @@ std::vector<SCase> Cases() {
         },
         [](CTerraxHarness& h) {
           AddStroke(h.Globe(), 0);
-          h.Globe().mSigns.emplace_back();
+          h.Globe().mSigns.AddTail(new SSignPos);
           h.mBoxes.Script({plat::IDNO});
         });
   }
@@ -356,10 +356,10 @@ std::vector<SCase> Cases() {
         C3DTerrax& g = h.Globe();
         EXPECT_EQ(g.mDrawLine.GetLineCount(), 0);
         EXPECT_EQ(g.mCurrentStroke, nullptr);
-        EXPECT_TRUE(g.mSigns.empty());
+        EXPECT_EQ(g.mSigns.Count(), 0);
         EXPECT_EQ(g.mSelectedSign, nullptr);
         EXPECT_EQ(g.mUserTexts.Count(), 0);
-        EXPECT_TRUE(g.mUserLegend.empty());
+        EXPECT_EQ(g.mUserLegend.Count(), 0);
         EXPECT_TRUE(InOrder({"ClearMeasure", "ClearTessObjects", "UpdateVisibleStrings", "HideUserLegendEntries",
                              "UpdateUserLegendBox"}));
         EXPECT_EQ(g.mEventQueue.Events().size(), 1u);
@@ -368,10 +368,10 @@ std::vector<SCase> Cases() {
       [](CTerraxHarness& h) {
         C3DTerrax& g = h.Globe();
         g.mCurrentStroke = AddStroke(g, 0);
-        g.mSigns.emplace_back();
-        g.mSelectedSign = &g.mSigns.back();
+        g.mSigns.AddTail(new SSignPos);
+        g.mSelectedSign = g.mSigns.mLast;
         g.mUserTexts.AddUserText("Hier", nullptr, 1, 2, 0.1, 0, false);
-        g.mUserLegend.push_back({1, "Fluss"});
+        g.mUserLegend.AddTail(new CUserLegendInfo(1, "Fluss"));
         h.mBoxes.Script({plat::IDYES});
       });
 
@@ -495,7 +495,7 @@ std::vector<SCase> Cases() {
       h.Globe().mDocumentActive = active;
       h.Globe().mActiveDocument.mKey = MakeDocumentKey(12, 3, 1);
       h.Globe().mSaveAtlasCode = 100755;
-      h.Globe().mAtlasList = {{100700, "falsch.example", "1"}, {100755, host, "A 7&x"}};
+      h.Globe().mAtlasInfos = {{100700, "falsch.example", "1"}, {100755, host, "A 7&x"}};
     };
   };
   add(164, "LinkZusatzBt", true,
@@ -541,7 +541,7 @@ std::vector<SCase> Cases() {
         },
         [answer](CTerraxHarness& h) {
           Ui().texts["SzenenNameFld"] = "Alpen";
-          h.Globe().mUserSzeneList = {{"Alpen", "/z/szene_00000003.xml", 0}};
+          h.Globe().mSzenenListe.mUserSzeneList = {{"Alpen", "/z/szene_00000003.xml", 0}};
           h.mBoxes.Script({answer});
         });
   }
@@ -641,7 +641,7 @@ std::vector<SCase> Cases() {
   for (const auto& s : signs) {
     add(s.id, s.name, true,
         [s](CTerraxHarness& h) {
-          const SSignPos& sign = h.Globe().mSigns.front();
+          const SSignPos& sign = *h.Globe().mSigns.mFirst;
           EXPECT_FLOAT_EQ(sign.mScale, s.wantScale);
           EXPECT_FLOAT_EQ(sign.mRotation, s.wantRotation);
           EXPECT_FALSE(sign.mCornersValid);
@@ -649,23 +649,23 @@ std::vector<SCase> Cases() {
         },
         [s](CTerraxHarness& h) {
           C3DTerrax& g = h.Globe();
-          g.mSigns.emplace_back();
-          g.mSigns.back().mScale = s.scale;
-          g.mSigns.back().mRotation = s.rotation;
-          g.mSigns.back().mCornersValid = true;
-          g.mSelectedSign = &g.mSigns.back();
+          g.mSigns.AddTail(new SSignPos);
+          g.mSigns.mLast->mScale = s.scale;
+          g.mSigns.mLast->mRotation = s.rotation;
+          g.mSigns.mLast->mCornersValid = true;
+          g.mSelectedSign = g.mSigns.mLast;
         });
   }
   add(184, "MinoTRButton", true,
       [](CTerraxHarness& h) {
         EXPECT_DOUBLE_EQ(h.Globe().mUserTexts.mFirst->mRotation, -4.5);
-        EXPECT_FLOAT_EQ(h.Globe().mSigns.front().mRotation, 0);  // the text goes first
+        EXPECT_FLOAT_EQ(h.Globe().mSigns.mFirst->mRotation, 0);  // the text goes first
       },
       [](CTerraxHarness& h) {
         C3DTerrax& g = h.Globe();
         g.mUserTexts.AddUserText("Hier", nullptr, 1, 2, 0.1, 0, false)->mFlags |= LABEL_SELECTED;
-        g.mSigns.emplace_back();
-        g.mSelectedSign = &g.mSigns.back();
+        g.mSigns.AddTail(new SSignPos);
+        g.mSelectedSign = g.mSigns.mLast;
       });
   add(187, "MinoSPButton", true, [](CTerraxHarness& h) { EXPECT_DOUBLE_EQ(h.Globe().mUserTexts.mFirst->mSize, 0.101); },
       [](CTerraxHarness& h) {
@@ -712,7 +712,8 @@ std::vector<SCase> Cases() {
   auto legend = [](int answer) {
     return [answer](CTerraxHarness& h) {
       C3DTerrax& g = h.Globe();
-      g.mUserLegend = {{3, "Wald"}, {7, "Fluss"}};
+      g.mUserLegend.AddTail(new CUserLegendInfo(3, "Wald"));
+      g.mUserLegend.AddTail(new CUserLegendInfo(7, "Fluss"));
       AddStroke(g, 7);
       AddStroke(g, 3);
       g.mCurrentStroke = AddStroke(g, 7);
@@ -986,9 +987,9 @@ TEST_F(Dispatcher, HeldButtonsRepeatUntilTheRelease) {
   {
     CTerraxHarness h;
     CTestGlobe& g = h.Globe();
-    g.mSigns.emplace_back();
-    g.mSelectedSign = &g.mSigns.back();
-    auto steps = [&] { return std::lround(g.mSigns.back().mRotation / 0.07853981634397); };
+    g.mSigns.AddTail(new SSignPos);
+    g.mSelectedSign = g.mSigns.mLast;
+    auto steps = [&] { return std::lround(g.mSigns.mLast->mRotation / 0.07853981634397); };
     Ui().hovered = 1;
     Ui().clickName = "MinoTRButton";
     Ui().clickFlags = 1;

@@ -152,13 +152,13 @@ TEST(MouseButtons, ListRowsPlaceSignsAndLoadScenes) {
   h.ClickElement("Signlist1", 0);
   EXPECT_TRUE(Called("PlaceSign 8 10 50"));
 
-  g.mUserSzeneList = {{"Alpen", "/z/szene_00000000.xml", 0}, {"Rhein", "/z/szene_00000001.xml", 0}};
+  g.mSzenenListe.mUserSzeneList = {{"Alpen", "/z/szene_00000000.xml", 0}, {"Rhein", "/z/szene_00000001.xml", 0}};
   Ui().selectedRows["Szenenlist"] = 1;
   neighbours::Reset();
   h.ClickElement("Szenenlist", 0);
   EXPECT_EQ(neighbours::gCalls.front(), "StopTextureThread");
   EXPECT_TRUE(Called("LoadSzeneFile /z/szene_00000001.xml"));
-  EXPECT_EQ(g.mSzeneGeladen, "Rhein");
+  EXPECT_EQ(g.mSzenenListe.mSzeneGeladen, "Rhein");
   neighbours::Reset();
   Ui().selectedRows["Szenenlist"] = 2;
   h.ClickElement("Szenenlist", 0);
@@ -301,7 +301,7 @@ TEST(MouseButtons, AClickBesideTheInterfaceLeavesTheHelpButNotTheEndScreen) {
 TEST(MouseButtons, APressPicksASignOrAUserText) {
   CTerraxHarness h;
   CTestGlobe& g = h.Globe();
-  g.mSigns.emplace_back();
+  g.mSigns.AddTail(new SSignPos);
   g.mUserTexts.AddUserText("Hier", nullptr, 10, 50, 0.05, 0, false)->mFlags |= LABEL_SELECTED;
   neighbours::gPickSign = true;
   Ui().hovered = 0;
@@ -320,7 +320,7 @@ TEST(MouseButtons, APressPicksASignOrAUserText) {
   h.Press(100, 700);
   EXPECT_TRUE(g.mTextMoveMode);
   EXPECT_EQ(g.mSelectedSign, nullptr);
-  EXPECT_FALSE(g.mSigns.front().mFlags & kSignSelected);
+  EXPECT_FALSE(g.mSigns.mFirst->mFlags & SIGN_SELECTED);
   h.Release(100, 700);
 }
 
