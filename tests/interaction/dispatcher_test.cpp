@@ -18,6 +18,7 @@
 #include "graphics/Host.h"
 #include "interaction/Interaction.h"
 #include "platform/dialogs.h"
+#include "tests/base/LocaleGuard.h"
 #include "tests/interaction/TerraxHarness.h"
 #include "tests/support/OffscreenContext.h"
 #include "tests/support/TempFiles.h"
@@ -1036,4 +1037,43 @@ TEST_F(Dispatcher, TheSetUpsRequestsSetButtonsOfBothMaps) {
   EXPECT_TRUE(g.InterfaceRequest(1, 0, 0));
   Ui().clickName.clear();
   EXPECT_FALSE(g.InterfaceRequest(1, 0, 0));
+}
+
+// The trash with the pen on: its question clears the captured flag, but the press that the
+// interface took captures again, and its release draws nothing.
+TEST_F(Dispatcher, TheTrashLeavesNoStrokeBehindIt) {
+  for (const char* kind : {"MnkStiftDrawBt", "MnkStiftLineBt"}) {
+    SCOPED_TRACE(kind);
+    CTerraxHarness h;
+    CTestGlobe& g = h.Globe();
+    h.ClickElement(kind, 1);
+    h.ClickGlobe(600, 400);
+    ASSERT_EQ(g.mDrawLine.GetLineCount(), 1);
+    neighbours::Reset();
+    h.mBoxes.Script({plat::IDYES});
+    h.ClickElement("TrashButton", 1, 600, 400);
+    EXPECT_EQ(g.mDrawLine.GetLineCount(), 0);
+    EXPECT_TRUE(CallsOf("AddUserLegendColour").empty());
+  }
+}
+
+// The degree entry's texts, also under a locale that writes decimal commas.
+TEST(ParseDegreeText, DegreesMinutesSecondsAndTheirSign) {
+  const struct {
+    const char* text;
+    bool negative;
+    float want;
+  } cases[] = {{"10.30", true, -10.5f},        {"10.30.36 O", true, 10.51f}, {"S 45", false, -45.0f},
+               {"", false, 0.0f},              {"abc", false, 0.0f},         {"1.2.3.4", false, 1 + 2 / 60.0f + 3 / 3600.0f},
+               {"12n", true, 12.0f},           {"w12 N", false, 12.0f},      {"N 12 w", false, -12.0f},
+               {"7.5", false, 7.0f + 5 / 60.0f}, {"52", false, 52.0f}};
+  auto all = [&](const char* where) {
+    for (const auto& c : cases) {
+      std::string text = c.text;
+      EXPECT_NEAR(ParseDegreeText(&text[0], c.negative), c.want, 1e-5) << c.text << where;
+    }
+  };
+  all("");
+  GermanLocale german;
+  if (german.Active()) all(" (German)");
 }
