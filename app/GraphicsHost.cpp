@@ -1,7 +1,6 @@
 #include "app/GraphicsHost.h"
 
-#include "app/MainWindow.h"
-#include "app/StdColor.h"
+#include "globe/Program.h"
 #include "platform/process.h"
 
 namespace {

@@ -220,6 +220,11 @@ class CTerraxParameter : public STerraxAnsicht {
   // file cannot be created or written.
   bool SaveParamsDb(const char* name) const;
 
+  // Reads the server settings file: gContext's server record is replaced by the file's, the
+  // local-server flag raised for a local server, and the proxy record made for an own proxy (null for
+  // any other proxy mode). A missing file changes nothing. Always 0.
+  int LoadServerParams(const char* name);
+
   // mLupe := value; bits 0 and 1 of value - 36 become the options LUPE_1 and LUPE_2.
   void SetLupe(int32_t value);
   // The member := a copy of the text.

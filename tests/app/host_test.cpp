@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/GraphicsHost.h"
-#include "app/MainWindow.h"
-#include "app/StdColor.h"
+#include "globe/Program.h"
 #include "platform/messagebox.h"
 
 namespace {

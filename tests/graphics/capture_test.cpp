@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/MainWindow.h"
+#include "globe/Program.h"
 #include "base/GraflibJpeg.h"
 #include "base/GraflibTga.h"
 #include "graphics/Renderer.h"

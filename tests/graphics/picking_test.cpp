@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <vector>
 
-#include "app/MainWindow.h"
+#include "globe/Program.h"
 #include "graphics/Renderer.h"
 #include "tests/graphics/test_host.h"
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/MainWindow.h"
+#include "globe/Program.h"
 #include "graphics/ScreenRect.h"
 #include "tests/graphics/gl_helpers.h"
 

@@ -666,6 +666,15 @@ void WriteStartPictures(const SImagery& m, const COutput& out) {
     SPicture p = c.Picture();
     WriteTgaRgb(out, "files/hintergrund.tga", p);
   }
+  {  // the picture of the new-version notice, beside its texts
+    const int w = 240, h = 280;
+    CCanvas c(w, h);
+    Backdrop(c.cr(), w, h);
+    c.Put(Globe(m, 200, 20 * kPi / 180, 50 * kPi / 180), 20, 14);
+    Set(c.cr(), kInk);
+    gBold->Text(c.cr(), "Neue Version", w / 2, 252, 24, true);
+    WritePng(out, "files/NeueVersion.png", c.Picture());
+  }
   for (int end = 0; end < 2; ++end) {  // the loading screen's and the end screen's pictures
     const int w = 512, h = 256;
     CCanvas c(w, h);

@@ -1,4 +1,0 @@
-#include "app/MainWindow.h"
-
-SMainWindow gMainWindow;
-bool gModalActive = true;

@@ -1,0 +1,43 @@
+#include "globe/Program.h"
+
+#include "globe/Edition.h"
+#include "globe/Terrax.h"
+#include "platform/messagebox.h"
+
+bool gModalActive = true;
+bool gQuitRequested = false;
+bool gOffline = false;
+C3DTerrax* Terrax3D = nullptr;
+SMainWindow gMainWindow;
+SMainWindowCalls gMainWindowCalls;
+SZ3DHostBlock gHostBlock;
+Z3DSendCommandFn gInterfaceCommand = nullptr;
+
+int32_t InterfaceCommand(uint32_t code, void* data) { return gInterfaceCommand ? gInterfaceCommand(code, data) : 0; }
+
+void ShowMessageBox(const char* text) {
+  const bool before = gModalActive;
+  gModalActive = true;
+  plat::ShowBox(gMainWindow.mHwnd, text ? text : "", kProductTitle,
+                plat::MB_OK | plat::MB_SYSTEMMODAL | plat::MB_SETFOREGROUND);
+  gModalActive = before;
+  if (gMainWindowCalls.setCursor) gMainWindowCalls.setCursor(gMainWindow.mArrowCursor);
+  if (Terrax3D) {
+    Terrax3D->mRightDrag = false;
+    Terrax3D->mLeftButtonDown = false;
+  }
+}
+
+namespace {
+
+const float kStdColors[7][4] = {
+    {0, 0, 0, 1}, {1, 1, 1, 1}, {1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {0, 0, 0, 1}, {0.5f, 0.5f, 0.5f, 1},
+};
+
+}  // namespace
+
+const float* GetStdColor(int index) {
+  // Only 0 to 6 are allowed; anything else gets black rather than a read past the table.
+  if (index < 0 || index > 6) index = 0;
+  return kStdColors[index];
+}

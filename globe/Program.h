@@ -1,0 +1,57 @@
+// The program-wide state of the globe program: the modal-phase and quit flags, the main globe
+// object, the main window's record, the UI library's host block and entry, and the program's message
+// box and colour table. All of it lives for the whole process and is touched on the window thread.
+#pragma once
+#include <cstdint>
+
+#include "platform/window_gl.h"
+#include "uiresources/Z3DResourceList.h"
+
+class C3DTerrax;
+
+// The main window's handles and rectangles.
+struct SMainWindow {
+  plat::GLWindow* mHwnd = nullptr;
+  void* mInstance = nullptr;
+  void* mArrowCursor = nullptr;
+  void* mWaitCursor = nullptr;
+  plat::RECT mClientRect{0, 0, 0, 0};
+  plat::RECT mWindowRect{0, 0, 0, 0};
+};
+
+// What the window layer does to the main window for the program's state code. The start-up fills
+// the entries when it creates the window; an entry left null does nothing.
+struct SMainWindowCalls {
+  // The window text; the title is Windows-1252.
+  void (*setTitle)(plat::GLWindow* window, const char* title) = nullptr;
+  // Shows one of the cursors of gMainWindow over the window.
+  void (*setCursor)(void* cursor) = nullptr;
+};
+
+// A modal phase is in progress (start-up, a message box or a dialog): the window takes no input and
+// the frame update returns at once. Raised from the start of the process.
+extern bool gModalActive;
+// Ends the message loop.
+extern bool gQuitRequested;
+// The command line was exactly "-offline": the server test of start-up is skipped.
+extern bool gOffline;
+// The one main globe object; null until the start-up has made it, never deleted.
+extern C3DTerrax* Terrax3D;
+extern SMainWindow gMainWindow;
+extern SMainWindowCalls gMainWindowCalls;
+// The block handed to the UI library; the library keeps the pointer for the whole run.
+extern SZ3DHostBlock gHostBlock;
+// The UI library's command entry; null until the library is bound.
+extern Z3DSendCommandFn gInterfaceCommand;
+
+// One command to the UI library; 0, and nothing done, while it is not bound.
+int32_t InterfaceCommand(uint32_t code, void* data);
+
+// The program's message box: owned by the main window, captioned "Velmora Minoka-Terrax", an OK
+// button, system-modal and brought to the foreground. gModalActive is raised while it is open and
+// gets its earlier value back; afterwards the arrow cursor shows and the main globe object's drag
+// flags are cleared, so that no drag goes on after the box.
+void ShowMessageBox(const char* text);
+
+// RGBA of the standard colour 0 to 6: black, white, red, green, blue, black, grey.
+const float* GetStdColor(int index);

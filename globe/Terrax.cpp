@@ -1,0 +1,79 @@
+#include "globe/Terrax.h"
+
+#include <cstdio>
+#include <string>
+
+#include "base/FileIO.h"
+#include "globe/Edition.h"
+#include "globe/Program.h"
+#include "platform/messagebox.h"
+
+void ClearUserRecord(SUserRecord& record) { record = SUserRecord{nullptr, 0, 0}; }
+
+C3DTerrax::C3DTerrax()
+    : mOpenGL(new COpenGL),
+      mErde{},
+      mErdeSegments{},
+      mProfilePatches(nullptr),
+      mSprawlsLoaded(false),
+      mRenderMode(3),
+      mLevel(0),
+      mMaxLevel(15),
+      mTestLevel(0),
+      mReady(true),
+      mLeftButtonDown(false),
+      mRightDrag(false),
+      mEdition(kDefaultEdition),
+      mEditionAtlasCode(EditionAtlasCode(kDefaultEdition)),
+      mTownDrawState{},
+      mPenStyle{1.0f, {0.0f, 0.0f, 1.0f, 1.0f}},
+      mLineStyle{1.0f, {0.0f, 0.0f, 1.0f, 1.0f}},
+      mBaseTextures(nullptr),
+      mBaseTextureParams{GL_LINEAR, GL_LINEAR, false, false} {
+  ClearUserRecord(mUserRecord);
+  mOrientationCamera.Init();
+}
+
+// The renderer, the level ellipsoids, the relief patches and the texture arrays belong to the whole
+// run and are not freed here.
+C3DTerrax::~C3DTerrax() = default;
+
+bool C3DTerrax::IsRegionalAtlasCode(int32_t code) { return ::IsRegionalAtlasCode(code); }
+
+void C3DTerrax::DrawDrawLines() {
+  if (mDrawLine.GetLineCount() == 0 && mMeasureDrawing.GetLineCount() == 0) return;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_LINE_SMOOTH);
+  glDisable(GL_LIGHTING);
+  SetBackClipPlane();  // strokes behind the globe are not drawn
+  mDrawLine.Draw();
+  glDisable(GL_CLIP_PLANE0);
+  glLineWidth(1);
+  if (IsOption(OPTION_MESSEN_LOXO)) mMeasureDrawing.DrawAllButLast();
+  glDisable(GL_CLIP_PLANE0);
+}
+
+bool C3DTerrax::PickSegment(int x, int y, CSegment* out) {
+  mCandidateSegments.clear();
+  for (const CSegment& s : mVisibleSegmentsSet) {
+    if (s.level == mLevel) mCandidateSegments.push_back(s);
+  }
+  mTestLevel = mLevel;
+  // The colour pass draws candidate k in the colour 1000 + k; the background stays 0.
+  const unsigned colour = mOpenGL->ReadPickColor(x, y);
+  if (colour < 1000) return false;
+  const size_t index = colour - 1000;
+  if (index >= mCandidateSegments.size()) return false;
+  if (out) *out = mCandidateSegments[index];
+  return true;
+}
+
+bool C3DTerrax::CheckFile(const char* name) {
+  if (name && CFileIO::Exists(name)) return true;
+  const std::string text = std::string("Datei nicht gefunden: ") + (name ? name : "");
+  const bool before = gModalActive;
+  gModalActive = true;
+  plat::ShowBox(gMainWindow.mHwnd, text, kProductTitle, plat::MB_OK);
+  gModalActive = before;
+  return false;
+}
