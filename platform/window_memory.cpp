@@ -136,6 +136,17 @@ class InMemoryBackend final : public WindowBackend, public MemoryBackend {
     return icon;
   }
 
+  HCURSOR CreateCursorPixels(const unsigned char*, int, int, int, int, const std::string& name) override {
+    return Keep(new CursorHandle{name, nullptr});
+  }
+
+  HICON CreateIconPixels(const unsigned char*, int, int, const std::string& name) override {
+    IconHandle* icon = new IconHandle{name, nullptr};
+    std::lock_guard<std::mutex> lock(mMutex);
+    mIcons.push_back(icon);
+    return icon;
+  }
+
   void SetCursor(HCURSOR cursor) override {
     std::lock_guard<std::mutex> lock(mMutex);
     mCursor = cursor ? cursor->name : std::string();
