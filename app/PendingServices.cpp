@@ -434,7 +434,9 @@ void COpenGL::DrawFrame() {
   if (!globe) return;
   glClearColor(0, 0, 0, 0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  SetPerspective();
+  // The planes around the globe from the camera's height above it (globe units).
+  const float height = gContext.gZoomDistanceKm / 255.12f;
+  SetPerspectiveNearFar(std::max(0.005f, height * 0.5f), height + 60.0f);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   gContext.mCamera.LookAt();

@@ -311,7 +311,7 @@ class SdlBackend final : public WindowBackend {
     // into the window counts, as it does on Windows.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (!StartVideoWithDisplay()) return false;
     if (mWakeEvent.load() == 0) mWakeEvent = SDL_RegisterEvents(1);
     return true;
   }
