@@ -20,25 +20,11 @@ namespace {
 // The program's icon, "files/terrax.png"; null when it cannot be read.
 HICON LoadProgramIcon() {
   const char kIcon[] = "files/terrax.png";
-  CGraflibPng png;
-  bool read = false;
-  try {
-    read = png.Read(kIcon);
-  } catch (const CGraflibException&) {
-    read = false;
-  }
-  HICON icon = nullptr;
-  if (read && (png.mBits == 24 || png.mBits == 32)) {
-    const size_t n = static_cast<size_t>(png.mWidth) * static_cast<size_t>(png.mHeight);
-    const int step = png.mBits / 8;
-    std::vector<unsigned char> rgba(n * 4, 255);
-    for (size_t i = 0; i < n; ++i) {
-      for (int c = 0; c < step; ++c) rgba[i * 4 + c] = png.mData[i * step + c];
-    }
-    icon = CreateIconFromPixels(rgba.data(), png.mWidth, png.mHeight, kIcon);
-  }
-  delete[] png.mData;
-  return icon;
+  std::vector<unsigned char> rgba;
+  int width = 0;
+  int height = 0;
+  if (!ReadProgramPicture(kIcon, &rgba, &width, &height)) return nullptr;
+  return CreateIconFromPixels(rgba.data(), width, height, kIcon);
 }
 
 void SetTitle(GLWindow* window, const char* title) { SetWindowText(window, title); }
@@ -48,6 +34,32 @@ void ShowCursorOfRecord(void* cursor) {
 }
 
 }  // namespace
+
+bool ReadProgramPicture(const char* file, std::vector<unsigned char>* rgba, int* width, int* height) {
+  CGraflibPng png;
+  bool read = false;
+  try {
+    read = png.Read(file);
+  } catch (const CGraflibException&) {
+    read = false;
+  }
+  const bool ok = read && (png.mBits == 24 || png.mBits == 32) && png.mData;
+  if (ok) {
+    const size_t n = static_cast<size_t>(png.mWidth) * static_cast<size_t>(png.mHeight);
+    const int step = png.mBits / 8;
+    rgba->assign(n * 4, 255);
+    for (size_t i = 0; i < n; ++i) {
+      for (int c = 0; c < step; ++c) (*rgba)[i * 4 + c] = png.mData[i * step + c];
+    }
+    *width = png.mWidth;
+    *height = png.mHeight;
+  } else {
+    gDebug << "***** no RGB picture in " << (file ? file : "") << DEBUG_ENDL;
+  }
+  delete[] png.mData;
+  delete[] png.mPalette;
+  return ok;
+}
 
 bool RegisterMainWindowClass(void* instance) {
   WNDCLASS wc;

@@ -1,12 +1,18 @@
 // The globe program's main window: its class, its creation at the size of the screen, and the
 // error callback of the UI library.
 #pragma once
+#include <vector>
+
 #include "platform/messages.h"
 
 class CGlobalContext;
 
 // The window class and the main window's title.
 inline constexpr const char kWindowClassName[] = "Velmora Minoka-Terrax";
+
+// A picture of the program folder (the icon, the cursors: PNG) as red, green, blue, alpha bytes, rows
+// from the top; false when it cannot be read or is not an RGB or RGBA picture.
+bool ReadProgramPicture(const char* file, std::vector<unsigned char>* rgba, int* width, int* height);
 
 // Registers the window class: the window procedure MainWndProc and the program's icon.
 bool RegisterMainWindowClass(void* instance);

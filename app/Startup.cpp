@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
+#include "app/MainWindow.h"
 #include "base/Debug.h"
 #include "base/Exception.h"
 #include "base/FileIO.h"
-#include "base/GraflibPng.h"
 #include "content/WinHttp.h"
 #include "globe/GlobalContext.h"
 #include "globe/Paths.h"
@@ -29,26 +30,13 @@ bool SearchChild(const char* name, SZ3DcomData& record) {
 
 // A cursor of the program's folder (a PNG picture) with its hot spot; null when it cannot be read.
 plat::HCURSOR LoadProgramCursor(const char* file, bool hotSpotInTheMiddle) {
-  CGraflibPng png;
-  bool read = false;
-  try {
-    read = png.Read(file);
-  } catch (const CGraflibException&) {
-    read = false;
-  }
-  if (!read || (png.mBits != 24 && png.mBits != 32)) {
-    delete[] png.mData;
-    gDebug << "***** InitObjects: no cursor picture " << file << DEBUG_ENDL;
-    return nullptr;
-  }
-  const size_t n = static_cast<size_t>(png.mWidth) * static_cast<size_t>(png.mHeight);
-  std::vector<unsigned char> rgba(n * 4, 255);
-  const int step = png.mBits / 8;
-  for (size_t i = 0; i < n; ++i) std::copy(png.mData + i * step, png.mData + i * step + step, &rgba[i * 4]);
-  delete[] png.mData;
-  const int hotX = hotSpotInTheMiddle ? png.mWidth / 2 : 0;
-  const int hotY = hotSpotInTheMiddle ? png.mHeight / 2 : png.mHeight - 1;
-  return plat::CreateCursorFromPixels(rgba.data(), png.mWidth, png.mHeight, hotX, hotY, file);
+  std::vector<unsigned char> rgba;
+  int width = 0;
+  int height = 0;
+  if (!ReadProgramPicture(file, &rgba, &width, &height)) return nullptr;
+  const int hotX = hotSpotInTheMiddle ? width / 2 : 0;
+  const int hotY = hotSpotInTheMiddle ? height / 2 : height - 1;
+  return plat::CreateCursorFromPixels(rgba.data(), width, height, hotX, hotY, file);
 }
 
 }  // namespace

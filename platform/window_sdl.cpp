@@ -522,21 +522,24 @@ struct BoxButton {
 };
 
 int SdlBackend::ShowMessageBox(const MessageBoxRequest& request) {
-  std::vector<BoxButton> buttons;
+  static const std::vector<BoxButton> kOk = {{IDOK, "OK"}};
+  static const std::vector<BoxButton> kOkCancel = {{IDOK, "OK"}, {IDCANCEL, "Abbrechen"}};
+  static const std::vector<BoxButton> kYesNo = {{IDYES, "Ja"}, {IDNO, "Nein"}};
+  const std::vector<BoxButton>* set = &kOk;
   int closeAnswer = IDOK;
   switch (request.flags & 0xFu) {
     case MB_OKCANCEL:
-      buttons = {{IDOK, "OK"}, {IDCANCEL, "Abbrechen"}};
+      set = &kOkCancel;
       closeAnswer = IDCANCEL;
       break;
     case MB_YESNO:
-      buttons = {{IDYES, "Ja"}, {IDNO, "Nein"}};
+      set = &kYesNo;
       closeAnswer = IDNO;
       break;
     default:
-      buttons = {{IDOK, "OK"}};
       break;
   }
+  const std::vector<BoxButton>& buttons = *set;
   std::vector<SDL_MessageBoxButtonData> sdlButtons;
   for (size_t i = 0; i < buttons.size(); ++i) {
     Uint32 flags = 0;

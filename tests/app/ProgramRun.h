@@ -198,9 +198,8 @@ class CHome {
     if (!server.empty()) {
       const std::string settings = Settings();
       plat::MakeDirs(settings, 0700);
-      testsupport::WriteFile(settings + "/server.txt", "SERVER\t" + server + "\r\nPROXYMODE\t0\r\nPROXYADR\t\r\nPROXYPORT\t0\r\n"
-                                          "PROXYNAME\t\r\n",
-                0600);
+      testsupport::WriteFile(settings + "/server.txt",
+                             "SERVER\t" + server + "\r\nPROXYMODE\t0\r\nPROXYADR\t\r\nPROXYPORT\t0\r\nPROXYNAME\t\r\n", 0600);
     }
   }
   std::string Data() const { return mHome / ".local/share/Velmora Minoka-Terrax"; }

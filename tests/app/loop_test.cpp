@@ -37,7 +37,9 @@ char* PipeText(const char* text) {
 
 void ReleasePipeText(WPARAM, LPARAM lParam) { delete[] reinterpret_cast<char*>(lParam); }
 
-bool StartsWith(const std::string& line, const std::string& prefix) { return line.compare(0, prefix.size(), prefix) == 0; }
+bool StartsWith(const std::string& line, const std::string& prefix) {
+  return line.compare(0, prefix.size(), prefix) == 0;
+}
 
 class ProgramLoop : public ::testing::Test {
  protected:
@@ -168,7 +170,8 @@ TEST_F(ProgramLoop, InputOfTheStartUpIsDroppedWhenInputBeginsAPipeCommandIsKept)
   mMem->Mouse(mWindow, WM_LBUTTONDOWN, 100, 100, MK_LBUTTON);
   mMem->Key(mWindow, VK_DELETE, true);
   mMem->Wheel(mWindow, 2);
-  ASSERT_TRUE(PostMessage(mWindow, WM_TERRAX_PIPE, 9, reinterpret_cast<LPARAM>(PipeText("goto?x=7")), &ReleasePipeText));
+  ASSERT_TRUE(
+      PostMessage(mWindow, WM_TERRAX_PIPE, 9, reinterpret_cast<LPARAM>(PipeText("goto?x=7")), &ReleasePipeText));
   AcceptInput(mWindow);
   EXPECT_FALSE(gModalActive);
   // Input from now on counts.
