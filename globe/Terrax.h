@@ -40,6 +40,7 @@
 #include "interaction/MessKreis.h"
 #include "interaction/SignPos.h"
 #include "interaction/UserLegendInfo.h"
+#include "platform/messages.h"
 #include "uiresources/Z3DResourceList.h"
 
 // The user record: its first word points at the user name that scenes name as their owner.
@@ -131,7 +132,7 @@ class C3DTerrax : public CTerraxParameter {
   // that does not exist changes nothing. Nothing is sent while the library is not bound.
   void RegisterChild(const char* name);     // throws CException {1, name} for a missing element
   void RegisterResource(const char* name);  // the same
-  void SetText(const char* name, const std::string& text);
+  void SetText(const char* name, const char* text);
   void SetSliderValue(const char* name, float value);
   void SetImageColor(const char* name, const float rgba[4]);
   void ScrollListToSlider(const char* name);
@@ -240,8 +241,11 @@ class C3DTerrax : public CTerraxParameter {
   void SelectHoveredTown();            // marks the town under the pointer selected, if there is one
   void DrawSceneForCapture();
   void Redraw();
-  void Action(float zoomStep, bool updateSlider);
-  void TimerTick(uintptr_t timerId, bool noDraw);
+  // The view action after a change of the view: the zoom step (+1 out, -1 in, 0 none) and whether
+  // the zoom slider follows.
+  void Action(int zoomStep, int updateSlider);
+  // The frame tick; from the window procedure (a nested loop's tick) it draws nothing.
+  void TimerTick(uintptr_t timerId, bool fromWindowProc);
   // The other interaction tools: keys, pointer moves and held controls, signs, measuring, the user
   // legend, the whiteboard panel and the flight.
   void KeyDown(uintptr_t key, intptr_t keyData);
@@ -290,6 +294,48 @@ class C3DTerrax : public CTerraxParameter {
   // The user legend that the next print shows.
   void SetPrintLegend(const CUserLegendList* legend);
 
+  // The start-up of the program (its own steps, defined with the program's entry).
+
+  // The OpenGL context on the window, or off screen in print mode; it stays current on the window
+  // thread for the whole run. False when no context could be made.
+  bool InitTerrax(plat::GLWindow* window, int width, int height);
+  // Every object of the globe, the caches, the worker threads and the first interface state, with an
+  // intro frame of the interface after each stage.
+  void InitObjects();
+  // The load bar's width := fullWidth x percent / 100, at most fullWidth.
+  void SetLoadBar(SZ3DcomData* bar, int percent, int fullWidth);
+
+  // Defined by the code of the other parts of the program, which the window procedure, the message
+  // loop and the start-up call: the frame update and the window's events (interaction tools), the
+  // texture worker (streaming), the server test (server link), the overlays' fonts and labels.
+  bool TestServer();
+  void OnResize(plat::GLWindow* window, int width, int height, bool redraw);
+  void OnCloseRequest();
+  void GetMinMaxInfo(plat::MINMAXINFO* info);
+  void NcMouseMove(intptr_t point);
+  void MouseWheel(int delta, bool redraw);
+  void KeyUp(uintptr_t key);
+  void WmChar(uintptr_t character, intptr_t flags);
+  void OnGmsg(uintptr_t code, intptr_t data);
+  // Whiteboard input: true when the message was the board's.
+  bool PollBoard(plat::GLWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+  void ProcessPipeMessage(uintptr_t size, char* payload);
+  void CreatePipe();
+  void LoadTextureCache();
+  void StartTextureThread();
+  // Erases every element of the tile request list (the worker must be idle or stopped).
+  void ClearTexLoadList();
+  void CreatePositionTexture();
+  void LoadStringListFonts();
+  void SetFont(int fontId);
+  void LoadTextLists();
+  void InitSigns();
+  void InitSignTableau();
+  void SetLevelClipPlanes();
+  // Saves "settings.txt" (with saveSettings), releases the OpenGL context and closes the server
+  // connection.
+  void Finish(bool saveSettings);
+
   // Members, in the order of the object.
   std::string mText;  // a text of the interaction tools and the scenes
   SUserRecord mUserRecord;
@@ -302,7 +348,6 @@ class C3DTerrax : public CTerraxParameter {
   std::vector<CGL_DocumentPatch*> mDocumentPatches;
   std::vector<int> mIntVectors[3];
   std::vector<CRectT<int>> mRects;
-  std::vector<SZ3DcomData*> mRegisteredRefs;  // interface elements addressed by index
   std::map<std::string, SZ3DcomData*> mRefMap;
   SCamera mOrientationCamera;  // the camera of the small orientation globe
   C3DObjectList m3DObjectLists[4];
@@ -343,6 +388,16 @@ class C3DTerrax : public CTerraxParameter {
   SDrawStyle mLineStyle;
   GLuint* mBaseTextures;  // the 10 x 5 textures of the level-0 base map; null until made, never freed
   STextureParams mBaseTextureParams;
+
+  // Made by the start-up.
+  float mMaxAnisotropy = 1.0f;       // the renderer's, for the globe's textures
+  plat::HCURSOR mTurnCursor = nullptr;  // program cursor 125, which the mouse handling shows
+  plat::HCURSOR mPenCursor = nullptr;   // program cursor 136
+  SFontHandle mFont{};               // the globe's font: Arial 25
+  CGL_Texture mMotorwayTextures[2];  // the line layers' motorway texture; the second stays empty
+  STextureParams mLabelFontParams{};  // the textures of LoadStringListFonts
+  STextureParams mSmallFontParams{};  // the textures of SetFont
+  float mStartBox[4] = {0, 0, 0, 0};  // the home box: x0, y0, x1, y1 in degrees, in ascending order
 
   // ---- The interaction tools' state.
 
@@ -390,7 +445,6 @@ class C3DTerrax : public CTerraxParameter {
   CVertexList* mCurrentStroke = nullptr;           // the stroke being drawn, a stroke of mCurrentDrawing
   CVertexPolyline* mCurrentFilledPolyline = nullptr;  // the polygon being drawn, a stroke of mDrawLine
   C3DObjectListElem* mHoveredObject = nullptr;     // the placed model under the pointer
-  C3DObjectListElem* mPenObject = nullptr;         // the 3D pen model
   float mPenModelHeight = 0.5f;                    // handed with every pen point
   float mMeasureLongitude = 0, mMeasureLatitude = 0;  // degrees, the globe point under the pointer
   CMessKreisList mMessKreisList;                   // the measuring legs
@@ -413,3 +467,8 @@ class C3DTerrax : public CTerraxParameter {
 // globe's centre plane, so that what lies behind the globe is not drawn.
 void SetLineLayerVisible(int layer, bool on);
 void SetBackClipPlane();
+// The material of the globe's drawing.
+void SetDefaultMaterial();
+// The town fonts (font 9, and font 10 for the selected town), set by the start-up.
+extern CTextureTableau* gTownFont;
+extern CTextureTableau* gTownFontSelected;

@@ -79,8 +79,8 @@ void C3DTerrax::SetStiftDown() {
 
   if (mStiftMode == ESTIFT_MEASURE) {
     mCurrentLeg = mMessKreisList.NewCircle();
-  } else if (mPenObject) {
-    mPenObject->mFlags |= OBJ_ANIMATED;
+  } else if (gPenObject) {
+    gPenObject->mFlags |= OBJ_ANIMATED;
   }
 
   if (made) {
@@ -151,7 +151,7 @@ void C3DTerrax::ResetDrawTools() {
 
 void C3DTerrax::ClearPenAndMeasure() {
   mHoveredObject = nullptr;
-  if (mPenObject) mPenObject->mFlags &= ~static_cast<unsigned>(OBJ_VISIBLE);
+  if (gPenObject) gPenObject->mFlags &= ~static_cast<unsigned>(OBJ_VISIBLE);
   mStiftMode = ESTIFT_NONE;
   mCurrentLeg = nullptr;
   if (mCurrentDrawing == &mMeasureDrawing) mCurrentStroke = nullptr;  // its strokes go now
@@ -166,7 +166,7 @@ void C3DTerrax::MiddleButtonDown(intptr_t lParam) {
   mPressY = p.y;
   mMiddleButtonDown = true;
   CaptureMouse();
-  if (!mHoveredObject || mHoveredObject != mPenObject) return;
+  if (!mHoveredObject || mHoveredObject != gPenObject) return;
   // A stroke started on the pen model: the drawing's base colour on a slightly larger sphere, and
   // always a new polyline, which is not filled.
   CGL_DrawLine& drawing = *mCurrentDrawing;

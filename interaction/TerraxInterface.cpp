@@ -30,8 +30,8 @@ void C3DTerrax::RegisterResource(const char* name) {
   if (Ui()) Ui()->RegisterResource(name);
 }
 
-void C3DTerrax::SetText(const char* name, const std::string& text) {
-  if (Ui()) Ui()->SetText(name, text);
+void C3DTerrax::SetText(const char* name, const char* text) {
+  if (Ui()) Ui()->SetText(name, text ? text : "");
 }
 
 void C3DTerrax::SetSliderValue(const char* name, float value) {

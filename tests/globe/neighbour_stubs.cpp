@@ -125,7 +125,7 @@ CTextureTableau* C3DTerrax::UserTextTableau() { return nullptr; }
 void C3DTerrax::SelectHoveredTown() {}
 void C3DTerrax::DrawSceneForCapture() { Record("DrawSceneForCapture"); }
 void C3DTerrax::Redraw() { Record("Redraw"); }
-void C3DTerrax::Action(float zoomStep, bool updateSlider) { Record("Action " + D(zoomStep) + " " + S(updateSlider)); }
+void C3DTerrax::Action(int zoomStep, int updateSlider) { Record("Action " + S(zoomStep) + " " + S(updateSlider)); }
 
 // The frame tick as far as the tools need it: the deferred events, the hold counter and the held
 // button, in the globe view only.

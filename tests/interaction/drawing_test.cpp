@@ -300,7 +300,7 @@ TEST_F(Drawing, TheMiddleButtonOnThePenModelStartsAPlainPolyline) {
   CVertexList* polygon = g.mCurrentStroke;
   ASSERT_NE(polygon, nullptr);
   C3DObjectListElem pen;
-  g.mPenObject = &pen;
+  gPenObject = &pen;
   g.mHoveredObject = &pen;
   g.mDrawLine.mWidth = 3;
   h.MiddlePress(200, 200);
@@ -320,7 +320,7 @@ TEST_F(Drawing, TheMiddleButtonOnThePenModelStartsAPlainPolyline) {
   h.MiddlePress(210, 210);
   h.MiddleRelease(210, 210);
   EXPECT_EQ(g.mDrawLine.GetLineCount(), 2);
-  g.mPenObject = nullptr;
+  gPenObject = nullptr;
 }
 
 TEST_F(Drawing, ThePointerAddsNoPointAndRemovedStrokesAreForgotten) {
@@ -380,5 +380,5 @@ TEST_F(Drawing, MeasuringLegsFollowOneAnother) {
   ASSERT_NE(line, nullptr);
   EXPECT_NEAR(line->mS1, a[0], 1e-3);
   EXPECT_NEAR(line->mT1, a[1], 1e-3);
-  EXPECT_EQ(g.mPenObject, nullptr);
+  EXPECT_EQ(gPenObject, nullptr);
 }
