@@ -1,0 +1,21 @@
+// The progress box of long steps (the file list, a document's files, the scene lists).
+#include "content/Interface.h"
+#include "globe/Terrax.h"
+
+CZ3DReslistInterface& Interface() {
+  static CZ3DReslistInterface unbound;
+  return gReslistInterface ? *gReslistInterface : unbound;
+}
+
+int32_t SwitchKnot(const char* name, bool on) {
+  return Interface().SendCommand(on ? EZ3DcomActivateKnot : EZ3DcomDeactivateKnot, const_cast<char*>(name));
+}
+
+void C3DTerrax::ShowMessageKnot(const char* line1, const char* line2) {
+  Interface().SetText("MessageText1", line1 ? line1 : "");
+  Interface().SetText("MessageText2", line2 ? line2 : "");
+  SwitchKnot("MessageKnot", true);
+  Redraw();
+}
+
+void C3DTerrax::HideMessageKnot() { SwitchKnot("MessageKnot", false); }
