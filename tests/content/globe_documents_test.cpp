@@ -559,4 +559,20 @@ TEST_F(Documents, ByKeyFromTheListBoxsList) {
   EXPECT_TRUE(mGlobe->mDocumentPatches.empty());
 }
 
+// While Ctrl is held the test file list is fetched, read and read again by the activation.
+TEST_F(Documents, CtrlChoosesTheTestFileList) {
+  ServeAtlas();
+  mServer.SetFile("kmz-100031/test-filelist-100031.txt",
+                  globedocs::FileListRecord("Probe", "12-3", {kFile}, "80\t-10\t100\t10"));
+  mGlobe->mCtrlHeld = true;
+  EXPECT_EQ(mGlobe->MakeFileListPath(), DocumentFolder() + "\\test-filelist-100031.txt");
+  mGlobe->ScanDocumentFolder();
+  EXPECT_EQ(globedocs::Targets(mServer, "/"),
+            (std::vector<std::string>{"/cgi-bin/segloader8t?file=kmz-100031/test-filelist-100031.txt"}));
+  EXPECT_EQ(ListOf("Dokulist"), (std::vector<std::string>{"Probe"}));
+  ASSERT_TRUE(mGlobe->ActivateDokulistRow(0));
+  EXPECT_EQ(mGlobe->mDocumentPatches.size(), 1u);
+  EXPECT_TRUE(Boxes().empty());
+}
+
 }  // namespace
