@@ -219,4 +219,7 @@ void DrawDocumentPatchList(const std::vector<CGL_DocumentPatch*>& patches, int32
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glDisable(GL_TEXTURE_2D);
   glDisable(GL_BLEND);
+  // What the frame draws next over the globe does not take the documents' alpha.
+  const GLfloat opaque[4] = {1, 1, 1, 1};
+  SetMaterialColor(GL_FRONT_AND_BACK, GL_DIFFUSE, opaque);
 }

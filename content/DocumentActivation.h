@@ -112,5 +112,7 @@ void RotatePoint2D(double point[2], const double centre[2], double s, double c);
 // Detail class of a view level for the document patches: 1 for levels 0 to 3, 2 for 4, 3 above.
 int32_t DocumentDetailClass(int32_t level);
 // Draws the patches of the view level's class (and those of class -1) over the globe just drawn,
-// white with alpha = opacity (1 opaque), blended, on a cleared depth buffer.
+// white with alpha = opacity (1 opaque), blended, on a cleared depth buffer; the diffuse material is
+// opaque white again afterwards. The frame's document step (C3DTerrax::DrawDocumentPatches) calls it
+// with mDocumentPatches, mLevel and mDocTransparency.
 void DrawDocumentPatchList(const std::vector<CGL_DocumentPatch*>& patches, int32_t level, float opacity);

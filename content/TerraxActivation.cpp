@@ -37,6 +37,7 @@ void FlyToDocument(C3DTerrax& globe, const CDocumentInfo& document) {
   float lon = 0, lat = 0;
   CenterLonLat(static_cast<float>(globe.mRotX), static_cast<float>(globe.mRotY), &lon, &lat);
   const SDocumentFlight f = PlanDocumentFlight(document, lon, lat, gContext.gZoomDistanceKm);
+  globe.mShadedMode = false;  // the document is to be seen on the textured earth
   globe.mZoomMin = DocumentZoomMin(globe.mMapType, f.mAltitude, globe.mZoomMin);
   globe.mFlyStep = 0;
   globe.mFlySteps = kDocumentFlightSteps;

@@ -318,6 +318,9 @@ class C3DTerrax : public CTerraxParameter {
   float mFlyZoomOut = 0.0f;
   float mFlyZoomIn = 0.0f;
   bool mFlyToDocument = false;  // the fly-to mark: no towns are drawn while it runs
+  // The grey globe of the frame: the earth is drawn lit and without its textures ("UsrLegGreyBt", F5);
+  // the flight to a document ends it.
+  bool mShadedMode = false;
 };
 
 // Defined by the globe's overlay code: the line layer's visible flag; clip plane 0 through the

@@ -191,6 +191,7 @@ TEST_F(Documents, ActivationFliesFetchesLaysThePatchAndShowsLegendAndBox) {
   ServeAtlas();
   mGlobe->mMapType = 1;
   mGlobe->mZoomMin = 0;
+  mGlobe->mShadedMode = true;
   mGlobe->ScanDocumentFolder();
   ASSERT_EQ(ListOf("Dokulist"), (std::vector<std::string>{"Deutschland physisch", "Alpen"}));
   testui::Ui().ClearCalls();
@@ -246,6 +247,8 @@ TEST_F(Documents, ActivationFliesFetchesLaysThePatchAndShowsLegendAndBox) {
   EXPECT_EQ(moved[0].x, 360);  // 400 held within 640 - 280
   EXPECT_EQ(moved[0].y, 100);
   EXPECT_EQ(mGlobe->mZoomMin, 0);  // 3000 km lowers nothing
+  EXPECT_FALSE(mGlobe->mShadedMode);
+  EXPECT_FALSE(mGlobe->mFlyToDocument);
   EXPECT_TRUE(Boxes().empty());
 }
 
