@@ -114,5 +114,5 @@ int32_t DocumentDetailClass(int32_t level);
 // Draws the patches of the view level's class (and those of class -1) over the globe just drawn,
 // white with alpha = opacity (1 opaque), blended, on a cleared depth buffer; the diffuse material is
 // opaque white again afterwards. The frame's document step (C3DTerrax::DrawDocumentPatches) calls it
-// with mDocumentPatches, mLevel and mDocTransparency.
+// with mDocumentPatches, mLevel and mDocumentOpacity.
 void DrawDocumentPatchList(const std::vector<CGL_DocumentPatch*>& patches, int32_t level, float opacity);

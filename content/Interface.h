@@ -4,7 +4,7 @@
 
 #include "interaction/Z3DReslistInterface.h"
 
-CZ3DReslistInterface& Interface();
+CZ3DReslistInterface& UiBinding();
 // Activates or deactivates a knot by name (EZ3DcomActivateKnot / EZ3DcomDeactivateKnot); the
 // command's result.
 int32_t SwitchKnot(const char* name, bool on);

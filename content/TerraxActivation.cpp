@@ -15,7 +15,6 @@
 #include "globe/LevelOfDetail.h"
 #include "globe/Program.h"
 #include "globe/Terrax.h"
-#include "interaction/PipeCommand.h"
 #include "platform/messages.h"
 #include "platform/sync.h"
 
@@ -50,7 +49,7 @@ void FlyToDocument(C3DTerrax& globe, const CDocumentInfo& document) {
   globe.mFlyZoomIn = static_cast<float>(f.mDescent);
   globe.mFlyToDocument = true;
   int32_t nowhere[2] = {-1, -1};  // nothing stays hovered during the flight
-  Interface().SendCommand(EZ3DcomMouseMove, nowhere);
+  UiBinding().SendCommand(EZ3DcomMouseMove, nowhere);
   for (int step = 0; step < kDocumentFlightSteps; ++step) {
     globe.FlyStep();
     globe.Redraw();
@@ -71,12 +70,15 @@ bool LegendNameOf(const CDocumentInfo& document, const std::string& firstFile, s
 
 }  // namespace
 
-void C3DTerrax::ActivateDocument(CDocumentInfo& document) {
-  gDebug << "C3DTerrax::ActivateDocument START " << document.mName.c_str() << DEBUG_ENDL;
+void C3DTerrax::ActivateDocument(const CDocumentInfo& chosen) {
+  gDebug << "C3DTerrax::ActivateDocument START " << chosen.mName.c_str() << DEBUG_ENDL;
+  // The active document is a copy: later scans and sorts rebuild the lists.
+  if (&chosen != &mActiveDocument) mActiveDocument = chosen;
+  CDocumentInfo& document = mActiveDocument;
   const std::string listPath = MakeFileListPath();
   mDocumentShowTowns = (document.mFlags & 1) != 0;
-  Interface().SetText("MessageText1", "Dateien werden geladen");
-  Interface().SetText("TranspTitleStr", TranspTitle(document));
+  UiBinding().SetText("MessageText1", "Dateien werden geladen");
+  UiBinding().SetText("TranspTitleStr", TranspTitle(document));
   FlyToDocument(*this, document);
   SwitchKnot("MessageKnot", true);
   StopTextureThread();
@@ -88,14 +90,14 @@ void C3DTerrax::ActivateDocument(CDocumentInfo& document) {
   window.mFile = nullptr;
   record.SetWindow(&window);
   std::vector<std::string> files;
-  bool read = record.Read(listPath.c_str(), '\t') > 0;
-  if (read) {
+  bool readAgain = record.Read(listPath.c_str(), '\t') > 0;
+  if (readAgain) {
     CRecord* first = record.GetFirst();
-    read = first && first->FieldEquals(0, "NAME");
-    for (CRecord* r = first; read && r; r = record.GetNext())
+    readAgain = first && first->FieldEquals(0, "NAME");
+    for (CRecord* r = first; readAgain && r; r = record.GetNext())
       if (r->FieldEquals(0, "FILE") && r->mCount >= 2 && r->mFields[1][0] != '\0') files.emplace_back(r->mFields[1]);
   }
-  if (!read) {
+  if (!readAgain) {
     ShowMessageBox(("Docfile nicht gefunden:" + listPath).c_str());
   } else {
     document.mFileCount = static_cast<int32_t>(files.size());
@@ -104,7 +106,7 @@ void C3DTerrax::ActivateDocument(CDocumentInfo& document) {
       char progress[400];
       std::snprintf(progress, sizeof progress, "Datei %d von %d - %s", static_cast<int>(j + 1), document.mFileCount,
                     name.c_str());
-      Interface().SetText("MessageText2", progress);
+      UiBinding().SetText("MessageText2", progress);
       Redraw();
       const std::string folder = DocumentFolderKey(gContext.mFallbeispielePath, name);
       // The descriptor is fetched once; later activations read it from the cache, also offline.
@@ -127,7 +129,7 @@ void C3DTerrax::ActivateDocument(CDocumentInfo& document) {
   SwitchKnot("MessageKnot", false);
   SetSliderTranspPos();
   SwitchKnot("TranspSliderKnot", true);
-  Interface().UpdateZoomSlider(gContext.gZoomDistanceKm);
+  UiBinding().UpdateZoomSlider(gContext.gZoomDistanceKm);
   gDebug << "C3DTerrax::ActivateDocument OK patches=" << static_cast<int32_t>(mDocumentPatches.size()) << DEBUG_ENDL;
 }
 
@@ -192,11 +194,10 @@ bool C3DTerrax::ActivateDokulistRow(int row) {
   gDebug << "Dokulist Line=" << row << " Index=" << (inList ? rows[static_cast<size_t>(row)] : -1) << DEBUG_ENDL;
   if (!inList) {
     ShowMessageBox("Index-Fehler beim Aktivieren einer Velmora Karte");
+    CloseDocument();  // its patches are gone: its legend and transparency box go with them
     return false;
   }
-  // A copy: later scans and sorts rebuild the list.
-  mActiveDocument = documents[static_cast<size_t>(rows[static_cast<size_t>(row)])];
-  ActivateDocument(mActiveDocument);
+  ActivateDocument(documents[static_cast<size_t>(rows[static_cast<size_t>(row)])]);
   mLeftButtonDown = false;
   mDocumentActive = 1;
   ShowLegendKnots();
@@ -214,46 +215,26 @@ bool C3DTerrax::ActivateDocumentByKey(const CDocumentInfo& query) {
   const int32_t map = (query.mKey >> 8) & 0xFF;
   for (const CDocumentInfo& d : *mDocumentLists.mCurrentDocuments) {
     if ((d.mKey >> 16) != page || ((d.mKey >> 8) & 0xFF) != map || d.mAtlasCode != query.mAtlasCode) continue;
-    mActiveDocument = d;
-    ActivateDocument(mActiveDocument);
+    ActivateDocument(d);
     mLeftButtonDown = false;
     mDocumentActive = 1;
     return true;
   }
+  // The document shown before lost its patches: its legend and transparency box go with them.
+  CloseDocument();
   return false;
-}
-
-bool C3DTerrax::LoadDocumentByLink(const SPipeLoad& load) {
-  CDocumentInfo query;
-  query.mKey = MakeDocumentKey(load.mPage, load.mMap, load.mSubMap);
-  query.mAtlasCode = load.mAtlasCode;
-  const int32_t userCode = mEditionAtlasCode;
-  mDocumentLists.UsePipeDocuments(true);
-  mEditionAtlasCode = kPipeAtlasCode;
-  const bool found = ActivateDocumentByKey(query);
-  if (found) {
-    ScanDocumentFolder();  // the list of the links, as the server has it now; the active one is a copy
-  } else {
-    char text[160];
-    std::snprintf(text, sizeof text, "Karte nicht gefunden:  Seite:%d Karte:%d Usercode=%d", load.mPage, load.mMap,
-                  mEditionAtlasCode);
-    ShowMessageBox(text);
-  }
-  mDocumentLists.UsePipeDocuments(false);
-  mEditionAtlasCode = userCode;
-  return found;
 }
 
 void C3DTerrax::CloseDocument() {
   SwitchKnot("TranspSliderKnot", false);
   SZ3DcomData list;
   list.mName = "Dokulist";
-  if (Interface().SendCommand(EZ3DcomSearchChild, &list) != 0 && list.mObject) {
-    Interface().SendCommand(EZ3DcomLBClearSelection, &list);
-    Interface().SetButtonState("AlleAusBt", false);
+  if (UiBinding().SendCommand(EZ3DcomSearchChild, &list) != 0 && list.mObject) {
+    UiBinding().SendCommand(EZ3DcomLBClearSelection, &list);
+    UiBinding().SetButtonState("AlleAusBt", false);
     QueueButtonRelease("SmFallAusBt", 15);
-    Interface().ActivateResource("LegendeKnot", true);
-    Interface().ActivateResource("Legende2Knot", false);
+    UiBinding().ActivateResource("LegendeKnot", true);
+    UiBinding().ActivateResource("Legende2Knot", false);
   }
   // The document goes whether or not the interface has its list.
   DeleteDocumentPatches();
@@ -267,7 +248,7 @@ void C3DTerrax::SetSliderTranspPos() {
   x = std::min(x, gContext.mWindowWidth - 280);
   y = std::min(y, gContext.mWindowHeight - 60);
   y = std::max(y, 64);
-  SZ3DcomData* dialog = Interface().Reference(REF_TRANSPSLIDERDLG);
+  SZ3DcomData* dialog = UiBinding().Reference(REF_TRANSPSLIDERDLG);
   if (!dialog) {
     ShowMessageBox("VALUE ERROR");
     return;
@@ -275,24 +256,24 @@ void C3DTerrax::SetSliderTranspPos() {
   dialog->mX = static_cast<float>(x);
   dialog->mY = static_cast<float>(y);
   dialog->mFlags = 0;
-  Interface().SendCommand(EZ3DcomSetChildPos, dialog);
+  UiBinding().SendCommand(EZ3DcomSetChildPos, dialog);
 }
 
 void C3DTerrax::ShowLegendKnots() {
-  Interface().ActivateResource("LegendeKnot", false);
-  Interface().ActivateResource("Legende2Knot", true);
+  UiBinding().ActivateResource("LegendeKnot", false);
+  UiBinding().ActivateResource("Legende2Knot", true);
   if (mLegendMode == 0) {
     mLegendMode = 1;
-    Interface().SetButtonState("FbspLegBigBt", false);
-    Interface().SetButtonState("FbspLegOnBt", false);
-    Interface().SetButtonState("FbspLegOffBt", true);
+    UiBinding().SetButtonState("FbspLegBigBt", false);
+    UiBinding().SetButtonState("FbspLegOnBt", false);
+    UiBinding().SetButtonState("FbspLegOffBt", true);
   }
-  Interface().SendCommand(EZ3DcomAdjust, nullptr);
+  UiBinding().SendCommand(EZ3DcomAdjust, nullptr);
 }
 
 void C3DTerrax::SetDocumentOpacity(float opacity) {
   if (!(opacity == opacity)) return;
-  mDocTransparency = std::min(std::max(opacity, 0.0f), 1.0f);
+  mDocumentOpacity = std::min(std::max(opacity, 0.0f), 1.0f);
 }
 
 void C3DTerrax::UpdateDocumentProfiles() {}

@@ -23,13 +23,13 @@ const char* const kStateButtons[] = {"BlBayernBt",    "BlBaw\xFC" "Bt", "BlSchle
 }  // namespace
 
 std::string C3DTerrax::MakeFileListPath() const {
-  return ::MakeFileListPath(gContext.mFallbeispielePath, mEditionAtlasCode, mCtrlHeld);
+  return ::MakeFileListPath(gContext.mFallbeispielePath, mEditionAtlasCode, mCtrlDown);
 }
 
 void C3DTerrax::LoadFileList() {
   ShowMessageKnot("Dateiliste wird geladen..", "");
   StopTextureThread();
-  const std::string server = FileListServerPath(mEditionAtlasCode, mCtrlHeld);
+  const std::string server = FileListServerPath(mEditionAtlasCode, mCtrlDown);
   const std::string local = MakeFileListPath();
   // A list that cannot be fetched has been reported; the scan reads whatever the folder holds.
   DownloadFile(server.c_str(), local.c_str());
@@ -44,8 +44,8 @@ void C3DTerrax::ScanDocumentFolder() {
   const std::string list = MakeFileListPath();
   mDocumentLists.Scan(list.c_str(), mEditionAtlasCode);
   SortDocuments(DOCSORT_BY_KEY);
-  Interface().SetButtonState("SortPageBt", true);
-  Interface().SetButtonState("SortAlphaBt", false);
+  UiBinding().SetButtonState("SortPageBt", true);
+  UiBinding().SetButtonState("SortAlphaBt", false);
   gDebug << "ScanDocumentFolder OK documents=" << static_cast<int32_t>(mDocumentLists.mCurrentDocuments->size())
          << DEBUG_ENDL;
 }
@@ -53,8 +53,8 @@ void C3DTerrax::ScanDocumentFolder() {
 void C3DTerrax::FillDokulist() {
   SZ3DcomData list;
   list.mName = "Dokulist";
-  if (Interface().SendCommand(EZ3DcomSearchChild, &list) == 0 || !list.mObject) return;
-  Interface().SendCommand(EZ3DcomLBClear, &list);
+  if (UiBinding().SendCommand(EZ3DcomSearchChild, &list) == 0 || !list.mObject) return;
+  UiBinding().SendCommand(EZ3DcomLBClear, &list);
   // The link file is a convenience for the atlas's editors; a program folder that cannot be written
   // keeps the list box working.
   mDocumentLists.Fill(mSaveAtlasCode, mDokulistPath);
@@ -63,7 +63,7 @@ void C3DTerrax::FillDokulist() {
     entry.mName = list.mName;
     entry.mObject = list.mObject;
     entry.mText = mDocumentLists.mDocuments[static_cast<size_t>(row)].mName;
-    Interface().SendCommand(EZ3DcomLBAddButton, &entry);
+    UiBinding().SendCommand(EZ3DcomLBAddButton, &entry);
   }
 }
 

@@ -2,18 +2,18 @@
 #include "content/Interface.h"
 #include "globe/Terrax.h"
 
-CZ3DReslistInterface& Interface() {
+CZ3DReslistInterface& UiBinding() {
   static CZ3DReslistInterface unbound;
   return gReslistInterface ? *gReslistInterface : unbound;
 }
 
 int32_t SwitchKnot(const char* name, bool on) {
-  return Interface().SendCommand(on ? EZ3DcomActivateKnot : EZ3DcomDeactivateKnot, const_cast<char*>(name));
+  return UiBinding().SendCommand(on ? EZ3DcomActivateKnot : EZ3DcomDeactivateKnot, const_cast<char*>(name));
 }
 
 void C3DTerrax::ShowMessageKnot(const char* line1, const char* line2) {
-  Interface().SetText("MessageText1", line1 ? line1 : "");
-  Interface().SetText("MessageText2", line2 ? line2 : "");
+  UiBinding().SetText("MessageText1", line1 ? line1 : "");
+  UiBinding().SetText("MessageText2", line2 ? line2 : "");
   SwitchKnot("MessageKnot", true);
   Redraw();
 }

@@ -9,10 +9,10 @@
 #include "globe/GlobalContext.h"
 #include "globe/Terrax.h"
 
-void C3DTerrax::PlaceSearch(const std::string& text) {
+void C3DTerrax::PlaceSearch(const char* text) {
   bool towns = false;
   if (gWinHttp) {
-    towns = mHashFinderTown.PlaceSearch(*gWinHttp, gContext.mServerScript, text, mOrtSuchErgebnis,
+    towns = mHashFinderTown.PlaceSearch(*gWinHttp, gContext.mServerScript, text ? text : "", mOrtSuchErgebnis,
                                         [this] { StopTextureThread(); });
   } else {
     mOrtSuchErgebnis.Release();
@@ -20,19 +20,19 @@ void C3DTerrax::PlaceSearch(const std::string& text) {
   SwitchKnot("SuchlistKnot", true);
   SZ3DcomData list;
   list.mName = "Suchlist";
-  const bool hasList = Interface().SendCommand(EZ3DcomSearchChild, &list) != 0 && list.mObject;
-  if (hasList) Interface().SendCommand(EZ3DcomLBClear, &list);
+  const bool hasList = UiBinding().SendCommand(EZ3DcomSearchChild, &list) != 0 && list.mObject;
+  if (hasList) UiBinding().SendCommand(EZ3DcomLBClear, &list);
   mSearchResultList.Build(mOrtSuchErgebnis);
   // Without a town reply the count shown before stays.
   if (!towns) return;
-  Interface().SetText("SuchErgAnzStr", mSearchResultList.CountText());
+  UiBinding().SetText("SuchErgAnzStr", mSearchResultList.CountText());
   if (!hasList) return;
   for (const std::string& line : mSearchResultList.mLines) {
     SZ3DcomData entry;
     entry.mName = list.mName;
     entry.mObject = list.mObject;
     entry.mText = line;
-    Interface().SendCommand(EZ3DcomLBAddstring, &entry);
+    UiBinding().SendCommand(EZ3DcomLBAddstring, &entry);
   }
 }
 

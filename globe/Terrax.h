@@ -34,8 +34,6 @@
 #include "graphics/TriangleMesh.h"
 #include "uiresources/Z3DResourceList.h"
 
-struct SPipeLoad;
-
 // The user record: its first word points at the user name that scenes name as their owner.
 struct SUserRecord {
   const char* mUserName;
@@ -151,10 +149,10 @@ class C3DTerrax : public CTerraxParameter {
   // refill it. False, and nothing done, for any other name.
   bool ChooseDocumentFilter(const std::string& buttonName);
 
-  // Activating a document: the flight to its region, its files fetched into the document file cache
-  // unless they are there, one patch per FILE record, the legend picture of the first, the
-  // transparency box. The document's file count is written into it.
-  void ActivateDocument(CDocumentInfo& document);
+  // Activating a document: it becomes the active document (a copy, with its file count), the flight
+  // to its region, its files fetched into the document file cache unless they are there, one patch
+  // per FILE record, the legend picture of the first, the transparency box.
+  void ActivateDocument(const CDocumentInfo& document);
   // The patch of one FILE record, appended to mDocumentPatches when it loads.
   void LoadDocuments(const std::string& folder, const std::string& fileName, CDocumentInfo& document);
   // Fetches the descriptor of a FILE name into the cache.
@@ -171,13 +169,11 @@ class C3DTerrax : public CTerraxParameter {
   // was activated.
   bool ActivateDokulistRow(int row);
   // The first document of the active list (scanned first when it is empty) whose page, map and atlas
-  // code are those of the query (the sub-map is not compared), activated as the active document.
-  // The patches shown so far are removed in any case. True when one was found.
+  // code are those of the query (the sub-map is not compared), activated as the active document. A
+  // web link's "load" runs it on the pipe's own list with the atlas code 100099. The patches shown
+  // so far are removed in any case; when none is found, the document shown before is closed. True
+  // when one was found.
   bool ActivateDocumentByKey(const CDocumentInfo& query);
-  // A web link's "load": the pipe's own document list and the atlas code 100099 for its duration,
-  // the document activated by key and the list scanned again, or the message "Karte nicht
-  // gefunden: ..."; the list box's list and the user's code are restored afterwards.
-  bool LoadDocumentByLink(const SPipeLoad& load);
   // Removes the shown document: its patches and legend picture, the transparency box; the list's
   // selection cleared and the legend knots swapped back.
   void CloseDocument();
@@ -206,7 +202,7 @@ class C3DTerrax : public CTerraxParameter {
 
   // The place search: the towns the content server finds for the text, listed in "Suchlist" with
   // their number in "SuchErgAnzStr".
-  void PlaceSearch(const std::string& text);
+  void PlaceSearch(const char* text);
   // The row of "Suchlist" chosen: the view goes to that town, down to 100 km (40 km for a town of
   // fewer than 20000 inhabitants) unless it is lower already. False for a row outside the list.
   bool SelectSearchResult(int row);
@@ -285,11 +281,11 @@ class C3DTerrax : public CTerraxParameter {
   // The documents of the online atlas.
   CDocumentLists mDocumentLists;  // mDocuments, mPipeDocuments, the active list, the rows and themes
   std::string mDokulistPath = "dokulist.txt";  // the link file, in the working folder
-  bool mCtrlHeld = false;           // Ctrl is held (the keyboard handling keeps it): the test file list
+  bool mCtrlDown = false;  // Ctrl is held (the keyboard handling keeps it): the test file list is used
   CDocumentInfo mActiveDocument;    // a copy of the document last activated
   int32_t mDocumentActive = 0;      // 1 while it is shown
   bool mDocumentShowTowns = false;  // the towns are drawn with the shown document
-  float mDocTransparency = 1.0f;    // the document opacity, 1 opaque
+  float mDocumentOpacity = 1.0f;    // the alpha of the document patches, 1 opaque
   uint32_t mFlightPauseMs = 15;     // the pause after each frame of the flight to a document
   // The legend picture of the shown document: a textured rectangle in window pixels.
   CGL_RectPatch* mLegendPatch = nullptr;

@@ -15,7 +15,6 @@
 #include "globe/LevelOfDetail.h"
 #include "globe/Program.h"
 #include "globe/Terrax.h"
-#include "interaction/PipeCommand.h"
 #include "tests/content/GlobeDocuments.h"
 #include "tests/graphics/gl_helpers.h"
 #include "tests/support/OffscreenContext.h"
@@ -79,7 +78,7 @@ class Documents : public GlobeDocuments {
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glDisable(GL_LIGHTING);
-    DrawDocumentPatchList(mGlobe->mDocumentPatches, mGlobe->mLevel, mGlobe->mDocTransparency);
+    DrawDocumentPatchList(mGlobe->mDocumentPatches, mGlobe->mLevel, mGlobe->mDocumentOpacity);
     glFinish();
   }
 
@@ -269,7 +268,7 @@ TEST_F(Documents, ThePatchLiesOnItsBoxAndTheOpacityBlendsIt) {
 
   // The transparency slider at 0.75: opacity 0.25, a quarter of the picture over the globe.
   mGlobe->SetDocumentOpacity(1 - 0.75f);
-  EXPECT_FLOAT_EQ(mGlobe->mDocTransparency, 0.25f);
+  EXPECT_FLOAT_EQ(mGlobe->mDocumentOpacity, 0.25f);
   DrawPatches();
   EXPECT_TRUE(Near(PixelAt(85, 5), SRgb{64, 0, 0}, 4));
   EXPECT_TRUE(Near(PixelAt(95, -5), SRgb{64, 64, 64}, 4));
@@ -278,11 +277,11 @@ TEST_F(Documents, ThePatchLiesOnItsBoxAndTheOpacityBlendsIt) {
   EXPECT_EQ(PixelAt(85, 5), 0u);
   // Out of range and no number: held within 0 to 1, or ignored.
   mGlobe->SetDocumentOpacity(7);
-  EXPECT_FLOAT_EQ(mGlobe->mDocTransparency, 1);
+  EXPECT_FLOAT_EQ(mGlobe->mDocumentOpacity, 1);
   mGlobe->SetDocumentOpacity(std::nanf(""));
-  EXPECT_FLOAT_EQ(mGlobe->mDocTransparency, 1);
+  EXPECT_FLOAT_EQ(mGlobe->mDocumentOpacity, 1);
   mGlobe->SetDocumentOpacity(-1);
-  EXPECT_FLOAT_EQ(mGlobe->mDocTransparency, 0);
+  EXPECT_FLOAT_EQ(mGlobe->mDocumentOpacity, 0);
 }
 
 TEST_F(Documents, ASecondActivationReplacesTheFirst) {
@@ -480,9 +479,13 @@ TEST_F(Documents, ARecordThatCannotBeReadAgain) {
 TEST_F(Documents, ARowOutsideTheList) {
   ServeAtlas();
   mGlobe->ScanDocumentFolder();
+  ASSERT_TRUE(mGlobe->ActivateDokulistRow(0));
   for (int row : {-1, 2, 1000}) EXPECT_FALSE(mGlobe->ActivateDokulistRow(row)) << row;
   EXPECT_EQ(Boxes(), std::vector<std::string>(3, "Index-Fehler beim Aktivieren einer Velmora Karte"));
+  // The document shown before is closed: no patch, no legend.
   EXPECT_EQ(mGlobe->mDocumentActive, 0);
+  EXPECT_TRUE(mGlobe->mDocumentPatches.empty());
+  EXPECT_EQ(mGlobe->mLegendPatch, nullptr);
 }
 
 TEST_F(Documents, ClosingRemovesTheDocument) {
@@ -505,9 +508,10 @@ TEST_F(Documents, ClosingRemovesTheDocument) {
   // The opacity stays for the next document.
   mGlobe->SetDocumentOpacity(0.5f);
   Activate(1);
-  EXPECT_FLOAT_EQ(mGlobe->mDocTransparency, 0.5f);
+  EXPECT_FLOAT_EQ(mGlobe->mDocumentOpacity, 0.5f);
 }
 
+// The road of a web link's "load": the pipe's own list and the atlas code 100099 while it runs.
 TEST_F(Documents, AWebLinkLoadsFromItsOwnList) {
   ServeAtlas();
   SDocumentFile linked = Karte();
@@ -515,35 +519,41 @@ TEST_F(Documents, AWebLinkLoadsFromItsOwnList) {
   linked.picture = "100099_012_3_link.jpg";
   globedocs::ServeDocumentFile(mServer, linked);
   ServeFileList(100099, globedocs::FileListRecord("Verlinkt", "12-3-1", {"100099_012_3_link"}, "80\t-10\t100\t10"));
-  mGlobe->mEditionAtlasCode = 100031;
-  SPipeLoad load;
-  load.mAtlasCode = 100099;
-  load.mPage = 12;
-  load.mMap = 3;
-  load.mSubMap = 7;  // not compared
-  ASSERT_TRUE(mGlobe->LoadDocumentByLink(load));
+  auto load = [&](int32_t page, int32_t map, int32_t sub) {
+    CDocumentInfo query;
+    query.mKey = MakeDocumentKey(page, map, sub);
+    query.mAtlasCode = kPipeAtlasCode;
+    mGlobe->mDocumentLists.UsePipeDocuments(true);
+    const int32_t user = mGlobe->mEditionAtlasCode;
+    mGlobe->mEditionAtlasCode = kPipeAtlasCode;
+    const bool found = mGlobe->ActivateDocumentByKey(query);
+    if (found) mGlobe->ScanDocumentFolder();
+    mGlobe->mDocumentLists.UsePipeDocuments(false);
+    mGlobe->mEditionAtlasCode = user;
+    return found;
+  };
+  ASSERT_TRUE(load(12, 3, 7));  // the sub-map is not compared
   EXPECT_EQ(mGlobe->mActiveDocument.mName, "Verlinkt");
   EXPECT_EQ(mGlobe->mDocumentActive, 1);
   ASSERT_EQ(mGlobe->mDocumentPatches.size(), 1u);
-  // Its own list was fetched twice (built, then scanned again after the activation); the list box's
-  // list and the user's code are as they were.
+  // Its own list was fetched twice (built, then scanned again after the activation) and read into
+  // the pipe's list; the list box still shows the user's list (empty here).
   EXPECT_EQ(globedocs::Targets(mServer, "/cgi-bin/segloader8t?file=kmz-100099/filelist").size(), 2u);
   EXPECT_EQ(mGlobe->mDocumentLists.mPipeDocuments.size(), 1u);
   EXPECT_TRUE(mGlobe->mDocumentLists.mDocuments.empty());
-  EXPECT_EQ(mGlobe->mDocumentLists.mCurrentDocuments, &mGlobe->mDocumentLists.mDocuments);
-  EXPECT_EQ(mGlobe->mEditionAtlasCode, 100031);
+  EXPECT_TRUE(ListOf("Dokulist").empty());
   // The list's knot is shown; the knots of the legend stay as they are.
   const std::vector<std::string> switches = globedocs::Switches();
   EXPECT_NE(std::find(switches.begin(), switches.end(), "+DokulistKnot"), switches.end());
   EXPECT_EQ(std::find(switches.begin(), switches.end(), "+Legende2Knot"), switches.end());
 
-  // A map the list does not hold: the message, no patch left.
-  load.mMap = 4;
-  EXPECT_FALSE(mGlobe->LoadDocumentByLink(load));
-  EXPECT_EQ(Boxes(), (std::vector<std::string>{"Karte nicht gefunden:  Seite:12 Karte:4 Usercode=100099"}));
+  // A map the list does not hold: the document shown before is gone, its legend and box with it.
+  testui::Ui().ClearCalls();
+  EXPECT_FALSE(load(12, 4, 0));
   EXPECT_TRUE(mGlobe->mDocumentPatches.empty());
-  EXPECT_EQ(mGlobe->mEditionAtlasCode, 100031);
-  EXPECT_EQ(mGlobe->mDocumentLists.mCurrentDocuments, &mGlobe->mDocumentLists.mDocuments);
+  EXPECT_EQ(mGlobe->mLegendPatch, nullptr);
+  EXPECT_EQ(mGlobe->mDocumentActive, 0);
+  EXPECT_EQ(globedocs::Switches().front(), "-TranspSliderKnot");
   // The active document is a copy: the list scanned again left it whole.
   EXPECT_EQ(mGlobe->mActiveDocument.mName, "Verlinkt");
 }
@@ -567,7 +577,7 @@ TEST_F(Documents, CtrlChoosesTheTestFileList) {
   ServeAtlas();
   mServer.SetFile("kmz-100031/test-filelist-100031.txt",
                   globedocs::FileListRecord("Probe", "12-3", {kFile}, "80\t-10\t100\t10"));
-  mGlobe->mCtrlHeld = true;
+  mGlobe->mCtrlDown = true;
   EXPECT_EQ(mGlobe->MakeFileListPath(), DocumentFolder() + "\\test-filelist-100031.txt");
   mGlobe->ScanDocumentFolder();
   EXPECT_EQ(globedocs::Targets(mServer, "/"),

@@ -80,7 +80,7 @@ TEST_F(PlaceSearch, FindsMuenchenAndKoelnAndFliesThere) {
 TEST_F(PlaceSearch, ATextThatStructuresAQueryStaysOneValue) {
   const std::string text = "Bad&x=1?y#z \"quoted\" 'a' \x01\x7F%41";
   mServer.SetFind(text, {MakeTown("Treffer", "AU", 25000, 14.3f, 48.3f)});
-  mGlobe->PlaceSearch(text);
+  mGlobe->PlaceSearch(text.c_str());
   const std::vector<fakeserver::Request> requests = mServer.Requests();
   ASSERT_EQ(requests.size(), 1u);
   EXPECT_EQ(requests[0].path, "/cgi-bin/segloader8t");
