@@ -10,7 +10,7 @@
 #include "base/Debug.h"
 #include "base/Exception.h"
 #include "content/DocumentActivation.h"
-#include "content/Interface.h"
+#include "content/UiBinding.h"
 #include "globe/GlobalContext.h"
 #include "globe/LevelOfDetail.h"
 #include "globe/Program.h"

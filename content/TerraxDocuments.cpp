@@ -5,7 +5,7 @@
 
 #include "base/Debug.h"
 #include "content/DocumentList.h"
-#include "content/Interface.h"
+#include "content/UiBinding.h"
 #include "globe/Edition.h"
 #include "globe/GlobalContext.h"
 #include "globe/Terrax.h"

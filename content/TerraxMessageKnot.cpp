@@ -1,5 +1,5 @@
 // The progress box of long steps (the file list, a document's files, the scene lists).
-#include "content/Interface.h"
+#include "content/UiBinding.h"
 #include "globe/Terrax.h"
 
 CZ3DReslistInterface& UiBinding() {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "base/Debug.h"
-#include "content/Interface.h"
+#include "content/UiBinding.h"
 #include "content/PlaceSearch.h"
 #include "content/WinHttp.h"
 #include "globe/GlobalContext.h"
