@@ -1,10 +1,14 @@
 // The progress box of long steps (the file list, a document's files, the scene lists).
 #include "content/UiBinding.h"
+#include "globe/Program.h"
 #include "globe/Terrax.h"
 
 CZ3DReslistInterface& UiBinding() {
-  static CZ3DReslistInterface unbound;
-  return gReslistInterface ? *gReslistInterface : unbound;
+  if (gReslistInterface) return *gReslistInterface;
+  // The library's entry as the start-up bound it (none before that: nothing is sent).
+  static CZ3DReslistInterface entry;
+  entry.Bind(gInterfaceCommand, &gHostBlock);
+  return entry;
 }
 
 int32_t SwitchKnot(const char* name, bool on) {

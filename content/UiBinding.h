@@ -1,5 +1,7 @@
-// The UI binding as the document code reaches it: the program's one binding, or, before that is
-// made, an unbound one that sends nothing and answers every command with 0.
+// The UI binding as the document code reaches it: the program's one binding (gReslistInterface),
+// or one over the entry the start-up bound (gInterfaceCommand); before either is made, one that sends
+// nothing and answers every command with 0. The registered references are those of the program's
+// binding.
 #pragma once
 
 #include "interaction/Z3DReslistInterface.h"
