@@ -54,15 +54,6 @@ void DrawInterfaceOnly(COpenGL& gl) {
 
 // ---- the UI library
 
-void C3DTerrax::ShowMessageKnot(const char* line1, const char* line2) {
-  SetText("MessageText1", line1);
-  SetText("MessageText2", line2);
-  InterfaceCommand(EZ3DcomActivateKnot, const_cast<char*>("MessageKnot"));
-  Redraw();
-}
-
-void C3DTerrax::HideMessageKnot() { InterfaceCommand(EZ3DcomDeactivateKnot, const_cast<char*>("MessageKnot")); }
-
 void C3DTerrax::UpdateUserLegendBox() { Pending("C3DTerrax::UpdateUserLegendBox"); }
 
 void C3DTerrax::EndControlDrag() {
@@ -308,7 +299,13 @@ void C3DTerrax::Finish(bool saveSettings) {
   gDebug << "C3DTerrax::Finish OK" << DEBUG_ENDL;
 }
 
-// ---- what the interaction tools ask of the other parts
+// ---- what the interaction tools and the documents ask of the other parts
+
+bool C3DTerrax::DownloadToCache(const char* serverPath, const char*, CFileCache*) {
+  Pending((std::string("C3DTerrax::DownloadToCache ") + (serverPath ? serverPath : "")).c_str());
+  return false;
+}
+bool C3DTerrax::FlyStep() { return false; }
 
 void C3DTerrax::SetLineLayer(int layer, bool on) {
   SetLineLayerVisible(layer, on);
@@ -366,13 +363,6 @@ void C3DTerrax::HideUserLegendEntries() { Pending("C3DTerrax::HideUserLegendEntr
 void C3DTerrax::UpdatePanelStatus() {}
 void C3DTerrax::ToggleFlight() { Pending("C3DTerrax::ToggleFlight"); }
 void C3DTerrax::StartFlight() { Pending("C3DTerrax::StartFlight"); }
-void C3DTerrax::SortDocuments(int) { Pending("C3DTerrax::SortDocuments"); }
-void C3DTerrax::FillDokulist() { Pending("C3DTerrax::FillDokulist"); }
-void C3DTerrax::ScanDocumentFolder() { Pending("C3DTerrax::ScanDocumentFolder"); }
-void C3DTerrax::CloseDocument() { Pending("C3DTerrax::CloseDocument"); }
-void C3DTerrax::ActivateDocument(const CDocumentInfo&) { Pending("C3DTerrax::ActivateDocument"); }
-void C3DTerrax::ShowLegendKnots() { Pending("C3DTerrax::ShowLegendKnots"); }
-void C3DTerrax::UpdateDocumentProfiles() {}
 bool C3DTerrax::LoadSzenenListeFile() { return mSzenenListe.LoadSzenenListeFile(gContext.mZeichnungenPath); }
 void C3DTerrax::ShowSzenenListe() { Pending("C3DTerrax::ShowSzenenListe"); }
 void C3DTerrax::SortSzenenListe(int order) { mSzenenListe.SortSzenenListe(order); }

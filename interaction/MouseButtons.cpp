@@ -7,7 +7,6 @@
 #include <cstdlib>
 
 #include "base/Debug.h"
-#include "globe/Edition.h"
 #include "globe/GlobalContext.h"
 #include "globe/LevelOfDetail.h"
 #include "globe/Program.h"
@@ -43,32 +42,16 @@ void LoadSceneOfRow(C3DTerrax& t, const SZ3DcomData& click, int) {
   t.LoadSzeneFile(entry.mPath.c_str());
 }
 
-void FlyToTownOfRow(C3DTerrax& t, const SZ3DcomData& click, int) {
-  const int32_t row = SelectedRow(click);
-  gDebug << "Selekted Line=" << row << DEBUG_ENDL;
-  const std::vector<unsigned char*>& towns = t.mOrtSuchErgebnis.mRecords;
-  if (row < 0 || static_cast<size_t>(row) >= towns.size()) return;
-  const unsigned char* town = towns[static_cast<size_t>(row)];
-  // Large towns are shown from higher up; a view already closer than that stays where it is.
-  double altitude = TownPopulation(town) >= 20000 ? 100.0 : 40.0;
-  if (altitude > gContext.gZoomDistanceKm) altitude = gContext.gZoomDistanceKm;
-  t.GotoPosition(TownLongitude(town), TownLatitude(town), altitude);
-}
+void FlyToTownOfRow(C3DTerrax& t, const SZ3DcomData& click, int) { t.SelectSearchResult(SelectedRow(click)); }
 
 void DragThis(C3DTerrax&, const SZ3DcomData& click, int) {
   gDraggedControl.mName = click.mName;
   gDraggedControl.mObject = click.mObject;
 }
 
-void ChooseTheme(C3DTerrax& t, const SZ3DcomData&, int theme) {
-  t.mDocumentLists.mThemeIndex = theme;
-  t.SortDocuments(0);
-}
-
-void ChooseFederalState(C3DTerrax& t, const SZ3DcomData&, int state) {
-  t.mSaveAtlasCode = kRegionalAtlasCode + state;  // 100751 to 100762
-  t.SortDocuments(0);
-}
+// A theme (mThemeIndex 0 to 7) or a federal state (its regional code 100751 to 100762) for the
+// document list, which is refilled.
+void ChooseFilter(C3DTerrax& t, const SZ3DcomData& click, int) { t.ChooseDocumentFilter(click.mName); }
 
 void LegendOn(C3DTerrax& t, const SZ3DcomData&, int) {
   t.mLegendMode = t.GetButtonState("FbspLegBigBt") ? 3 : 2;
@@ -110,26 +93,26 @@ const SSpecialName kSpecialNames[] = {
     {"Dokulist", DragThis, 0},
     {"SmScrollSldBt", DragThis, 0},
     {"SmTranspBt", DragThis, 0},
-    {"ThAlleBt", ChooseTheme, 0},
-    {"ThDeutschBt", ChooseTheme, 1},
-    {"ThEuropaBt", ChooseTheme, 2},
-    {"ThAfrikaBt", ChooseTheme, 3},
-    {"ThAsienBt", ChooseTheme, 4},
-    {"ThAustralienBt", ChooseTheme, 5},
-    {"ThAmerikaBt", ChooseTheme, 6},
-    {"ThPolarBt", ChooseTheme, 7},
-    {"BlBayernBt", ChooseFederalState, 1},
-    {"BlBaw\xFC" "Bt", ChooseFederalState, 2},
-    {"BlSchleswBt", ChooseFederalState, 3},
-    {"BlNiederBt", ChooseFederalState, 4},
-    {"BlNordrheinBt", ChooseFederalState, 5},
-    {"BlHessenBt", ChooseFederalState, 6},
-    {"BlRheinBt", ChooseFederalState, 7},
-    {"BlBrandBt", ChooseFederalState, 8},
-    {"BlMeckpommBt", ChooseFederalState, 9},
-    {"BlSachsenBt", ChooseFederalState, 10},
-    {"BlSachAnhBt", ChooseFederalState, 11},
-    {"BlTh\xFC" "rBt", ChooseFederalState, 12},
+    {"ThAlleBt", ChooseFilter, 0},
+    {"ThDeutschBt", ChooseFilter, 0},
+    {"ThEuropaBt", ChooseFilter, 0},
+    {"ThAfrikaBt", ChooseFilter, 0},
+    {"ThAsienBt", ChooseFilter, 0},
+    {"ThAustralienBt", ChooseFilter, 0},
+    {"ThAmerikaBt", ChooseFilter, 0},
+    {"ThPolarBt", ChooseFilter, 0},
+    {"BlBayernBt", ChooseFilter, 0},
+    {"BlBaw\xFC" "Bt", ChooseFilter, 0},
+    {"BlSchleswBt", ChooseFilter, 0},
+    {"BlNiederBt", ChooseFilter, 0},
+    {"BlNordrheinBt", ChooseFilter, 0},
+    {"BlHessenBt", ChooseFilter, 0},
+    {"BlRheinBt", ChooseFilter, 0},
+    {"BlBrandBt", ChooseFilter, 0},
+    {"BlMeckpommBt", ChooseFilter, 0},
+    {"BlSachsenBt", ChooseFilter, 0},
+    {"BlSachAnhBt", ChooseFilter, 0},
+    {"BlTh\xFC" "rBt", ChooseFilter, 0},
     {"FbspLegOnBt", LegendOn, 0},
     {"FbspLegBigBt", LegendBig, 0},
     {"FbspLegOffBt", LegendOff, 0},
@@ -357,27 +340,8 @@ void C3DTerrax::LeftButtonUp(intptr_t lParam) {
 void C3DTerrax::OnDokulistSelect() {
   SZ3DcomData list = gDraggedControl;
   const int32_t row = InterfaceCommand(EZ3DcomLBGetSelected, &list);
-  const std::vector<int>& rows = mDocumentLists.mDokulistRows;
-  const std::vector<CDocumentInfo>& documents = mDocumentLists.mDocuments;
-  const bool rowOk = row >= 0 && static_cast<size_t>(row) < rows.size();
-  const int index = rowOk ? rows[static_cast<size_t>(row)] : -1;
-  gDebug << "EZ3DcomLBGetSelected ok Line=" << row << " Index=" << index << DEBUG_ENDL;
-  // The shown document stays until a valid row replaces it.
-  if (!rowOk || index < 0 || static_cast<size_t>(index) >= documents.size()) {
-    ShowMessageBox("Index-Fehler beim Aktivieren einer Velmora Karte");
-    gDebug << "ActivateFallbeispielLegende OK" << DEBUG_ENDL;
-    return;
-  }
-  for (CGL_DocumentPatch* patch : mDocumentPatches) delete patch;
-  gDebug << "delete mDocumentList ok" << DEBUG_ENDL;
-  mDocumentPatches.clear();
-  gDebug << "mDocumentList.clear() ok" << DEBUG_ENDL;
-  mActiveDocument = documents[static_cast<size_t>(index)];
-  ActivateDocument(mActiveDocument);
-  gDebug << "ActivateDocument OK" << DEBUG_ENDL;
-  mLeftButtonDown = false;
-  mDocumentActive = 1;
-  ShowLegendKnots();
+  gDebug << "EZ3DcomLBGetSelected ok Line=" << row << DEBUG_ENDL;
+  ActivateDokulistRow(row);  // a row outside the list tells the user and closes the shown document
   gDebug << "ActivateFallbeispielLegende OK" << DEBUG_ENDL;
 }
 

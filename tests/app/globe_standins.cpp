@@ -48,8 +48,6 @@ std::string S(long long v) { return std::to_string(v); }
 CTextureTableau* gTownFont = nullptr;
 CTextureTableau* gTownFontSelected = nullptr;
 
-void C3DTerrax::ShowMessageKnot(const char* a, const char* b) { Record(std::string("ShowMessageKnot ") + a + " " + b); }
-void C3DTerrax::HideMessageKnot() { Record("HideMessageKnot"); }
 void C3DTerrax::UpdateUserLegendBox() { Record("UpdateUserLegendBox"); }
 void C3DTerrax::EndControlDrag() { Record("EndControlDrag"); }
 bool C3DTerrax::TestServer() {
@@ -114,7 +112,12 @@ void COpenGL::DrawFrame() { Record("DrawFrame"); }
 void COpenGL::DrawEndScreen() { Record("DrawEndScreen"); }
 void COpenGL::IntroAction() { Record("IntroAction"); }
 
-// What the interaction tools ask of the other parts.
+// What the interaction tools and the documents ask of the other parts.
+bool C3DTerrax::DownloadToCache(const char* serverPath, const char*, CFileCache*) {
+  Record(std::string("DownloadToCache ") + serverPath);
+  return false;
+}
+bool C3DTerrax::FlyStep() { return false; }
 void C3DTerrax::SetLineLayer(int layer, bool on) { Record("SetLineLayer " + S(layer) + " " + S(on)); }
 void C3DTerrax::SetMapType(int type) { Record("SetMapType " + S(type)); }
 void C3DTerrax::SetDisplayOption(int id, bool on) { Record("SetDisplayOption " + S(id) + " " + S(on)); }
@@ -150,13 +153,6 @@ void C3DTerrax::HideUserLegendEntries() { Record("HideUserLegendEntries"); }
 void C3DTerrax::UpdatePanelStatus() {}
 void C3DTerrax::ToggleFlight() { Record("ToggleFlight"); }
 void C3DTerrax::StartFlight() { Record("StartFlight"); }
-void C3DTerrax::SortDocuments(int order) { Record("SortDocuments " + S(order)); }
-void C3DTerrax::FillDokulist() { Record("FillDokulist"); }
-void C3DTerrax::ScanDocumentFolder() { Record("ScanDocumentFolder"); }
-void C3DTerrax::CloseDocument() { Record("CloseDocument"); }
-void C3DTerrax::ActivateDocument(const CDocumentInfo&) { Record("ActivateDocument"); }
-void C3DTerrax::ShowLegendKnots() { Record("ShowLegendKnots"); }
-void C3DTerrax::UpdateDocumentProfiles() { Record("UpdateDocumentProfiles"); }
 bool C3DTerrax::LoadSzenenListeFile() { return false; }
 void C3DTerrax::ShowSzenenListe() { Record("ShowSzenenListe"); }
 void C3DTerrax::SortSzenenListe(int order) { Record("SortSzenenListe " + S(order)); }

@@ -1,8 +1,12 @@
 #include "tests/globe/neighbour_stubs.h"
 
+#include <cstring>
 #include <sstream>
 
 #include "base/FileIO.h"
+#include "content/WinHttp.h"
+#include "globe/GlobalContext.h"
+#include "globe/LevelOfDetail.h"
 #include "globe/Program.h"
 #include "globe/Terrax.h"
 #include "interaction/Interaction.h"
@@ -11,6 +15,7 @@ namespace neighbours {
 
 std::vector<std::string> gCalls;
 std::map<std::string, std::string> gServerFiles;
+CWinHttp* gHttp = nullptr;
 bool gPickSign = false;
 bool gPickLayoutText = false;
 bool gSceneListLoads = true;
@@ -83,19 +88,68 @@ using neighbours::D;
 using neighbours::Record;
 using neighbours::S;
 
-// ---- the server link, the streaming, the frame and the overlays
+namespace {
+
+// One "?file=" request of the content server through the test's binding: the file's bytes when the
+// reply is a file (type 7); false otherwise.
+bool ReceiveFile(const char* serverPath, std::string* bytes) {
+  const std::string request = std::string(gContext.mServerScript ? gContext.mServerScript : "") + "?file=" + serverPath;
+  int length = 0;
+  char* reply = neighbours::gHttp->ReceiveData(request.c_str(), &length);
+  if (!reply) return false;
+  const bool file = length >= 8 && std::memcmp(reply, "IMSG", 4) == 0 && reply[4] == 7 && reply[5] == 0 &&
+                    reply[6] == 0 && reply[7] == 0;
+  if (file) bytes->assign(reply + 8, static_cast<size_t>(length - 8));
+  neighbours::gHttp->Delete(reply);
+  return file;
+}
+
+bool ServerFile(const char* serverPath, std::string* bytes) {
+  if (neighbours::gHttp) return ReceiveFile(serverPath, bytes);
+  auto it = neighbours::gServerFiles.find(serverPath);
+  if (it == neighbours::gServerFiles.end()) return false;
+  *bytes = it->second;
+  return true;
+}
+
+}  // namespace
 
 bool C3DTerrax::DownloadFile(const char* serverPath, const char* localFile) {
   Record(std::string("DownloadFile ") + serverPath + " " + localFile);
-  auto it = neighbours::gServerFiles.find(serverPath);
-  if (it == neighbours::gServerFiles.end()) return false;
-  return CFileIO::WriteFile(localFile, it->second.data(), it->second.size());
+  std::string bytes;
+  return ServerFile(serverPath, &bytes) && CFileIO::WriteFile(localFile, bytes.data(), bytes.size());
 }
 
-void C3DTerrax::ShowMessageKnot(const char* line1, const char* line2) {
-  Record(std::string("ShowMessageKnot ") + line1 + " " + line2);
+bool C3DTerrax::DownloadToCache(const char* serverPath, const char* key, CFileCache* cache) {
+  Record(std::string("DownloadToCache ") + serverPath + " " + key);
+  std::string bytes;
+  return ServerFile(serverPath, &bytes) && cache && cache->AddFile(key, bytes.data(), bytes.size());
 }
-void C3DTerrax::HideMessageKnot() { Record("HideMessageKnot"); }
+
+void C3DTerrax::StopTextureThread() { Record("StopTextureThread"); }
+void C3DTerrax::Redraw() { Record("Redraw"); }
+
+// The view motion's fly-to step: the view centre moves by the record's increments, the altitude
+// climbs while climbing steps remain and descends after them.
+bool C3DTerrax::FlyStep() {
+  if (mFlyStep >= mFlySteps) return false;
+  float lon = 0, lat = 0;
+  CenterLonLat(static_cast<float>(mRotX), static_cast<float>(mRotY), &lon, &lat);
+  lon += mFlyLon;
+  lat += mFlyLat;
+  mRotY = -lon - 90;
+  mRotX = -lat;
+  mRotZ += mFlyHeading;
+  mTilt += mFlyTilt;
+  if (mFlyZoomOutSteps > 0) {
+    gContext.gZoomDistanceKm += mFlyZoomOut;
+    --mFlyZoomOutSteps;
+  } else {
+    gContext.gZoomDistanceKm -= mFlyZoomIn;
+  }
+  if (++mFlyStep == mFlySteps) mFlyToDocument = false;
+  return true;
+}
 
 GLuint* C3DTerrax::CreateSplitTextures(const char* file, int columns, int rows, const STextureParams& params) {
   Record(std::string("CreateSplitTextures ") + file + " " + S(columns) + " " + S(rows) + " " + S(params.mMinFilter) +
@@ -103,7 +157,6 @@ GLuint* C3DTerrax::CreateSplitTextures(const char* file, int columns, int rows, 
   return new GLuint[static_cast<size_t>(columns) * rows]();
 }
 
-void C3DTerrax::StopTextureThread() { Record("StopTextureThread"); }
 void C3DTerrax::SetLineLayer(int layer, bool on) { Record("SetLineLayer " + S(layer) + " " + S(on)); }
 void C3DTerrax::SetMapType(int type) {
   Record("SetMapType " + S(type));
@@ -124,7 +177,6 @@ bool C3DTerrax::PickLayoutText(int x, int y) {
 CTextureTableau* C3DTerrax::UserTextTableau() { return nullptr; }
 void C3DTerrax::SelectHoveredTown() {}
 void C3DTerrax::DrawSceneForCapture() { Record("DrawSceneForCapture"); }
-void C3DTerrax::Redraw() { Record("Redraw"); }
 void C3DTerrax::Action(int zoomStep, int updateSlider) { Record("Action " + S(zoomStep) + " " + S(updateSlider)); }
 
 // The frame tick as far as the tools need it: the deferred events, the hold counter and the held
@@ -250,13 +302,6 @@ void C3DTerrax::StartFlight() { Record("StartFlight"); }
 
 // ---- documents, scenes, links and printing
 
-void C3DTerrax::SortDocuments(int order) { Record("SortDocuments " + S(order)); }
-void C3DTerrax::FillDokulist() { Record("FillDokulist"); }
-void C3DTerrax::ScanDocumentFolder() { Record("ScanDocumentFolder"); }
-void C3DTerrax::CloseDocument() { Record("CloseDocument"); }
-void C3DTerrax::ActivateDocument(const CDocumentInfo& document) { Record("ActivateDocument " + document.mName); }
-void C3DTerrax::ShowLegendKnots() { Record("ShowLegendKnots"); }
-void C3DTerrax::UpdateDocumentProfiles() { Record("UpdateDocumentProfiles"); }
 bool C3DTerrax::LoadSzenenListeFile() {
   Record("LoadSzenenListeFile");
   return neighbours::gSceneListLoads;

@@ -1,7 +1,8 @@
 // Stand-ins for the main globe object's methods that the other parts of the program define (the
-// server link, the streaming and the frame, the overlays, the documents and scenes, and the
-// interaction tools still to come): every call is recorded in order, downloads write what the test
-// put on the "server", and the few answers a caller needs are scripted here.
+// server link, the streaming and the frame, the overlays, the scenes, and the interaction tools
+// still to come): every call is recorded in order, downloads write what the test put on the
+// "server" (or what a content server answers), the fly-to step and the jump to a place move the view
+// as the view motion does, and the few answers a caller needs are scripted here.
 #pragma once
 #include <functional>
 #include <map>
@@ -11,12 +12,16 @@
 
 #include "globe/Terrax.h"
 
+class CWinHttp;
+
 namespace neighbours {
 
 // One line per call: the method's name and its arguments, separated by blanks.
 extern std::vector<std::string> gCalls;
 // Server path -> the file's bytes; a path not in the map cannot be downloaded.
 extern std::map<std::string, std::string> gServerFiles;
+// When set, downloads go to the content server through this binding instead (one request each).
+extern CWinHttp* gHttp;
 
 // Scripted answers (Reset restores them).
 extern bool gPickSign;         // PickSign finds a sign (and selects the globe's first placed one)

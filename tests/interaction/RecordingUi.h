@@ -30,12 +30,16 @@ struct SRecordingUi {
   std::map<std::string, std::string> texts;  // text fields
   std::map<std::string, std::pair<float, float>> positions;
   bool everythingPlaced = false;  // every name is a placed element (and a knot)
+  std::map<std::string, std::string> strings;  // text slot 0 of placed STRINGs (EZ3DcomSetString)
+  // List boxes: their lines (EZ3DcomLBAddButton and EZ3DcomLBAddstring add one, EZ3DcomLBClear
+  // empties them) and the selected row (-1 for none; EZ3DcomLBClearSelection clears it).
+  std::map<std::string, std::vector<std::string>> lists;
+  std::map<std::string, int32_t> selected;
   int32_t hovered = 0;      // result of EZ3DcomMouseMove
   // The click of EZ3DcomLeftMouseClick: the element's name (none: the click hits nothing) and the
   // flags (bit 0 a button now pressed, bit 2 a slider).
   std::string clickName;
   int32_t clickFlags = 0;
-  std::map<std::string, int32_t> selectedRows;  // EZ3DcomLBGetSelected by list name; -1 when not set
   int32_t listRelease = 1;                      // EZ3DcomLBRelease: 1 a choice, 0 a drag of the list
   int32_t hasFocus = 0;                         // EZ3DcomHasFocus
   int32_t tabMinoTexture = 0;

@@ -79,6 +79,8 @@ CTerraxHarness::CTerraxHarness(Z3DSendCommandFn ui, int width, int height) {
   gReslistInterface = &mUi;
   mGlobe = std::make_unique<CTestGlobe>();
   Terrax3D = mGlobe.get();
+  gContext.mFallbeispielePath = mFolder.Path();
+  mGlobe->mDokulistPath = mFolder / "dokulist.txt";
   mUi.RegisterStartupReferences();
   mGlobe->InitButtonMapLegend();
   mGlobe->InitButtonMapMain();
@@ -97,6 +99,7 @@ CTerraxHarness::~CTerraxHarness() {
   gMainWindow = SMainWindow();
   gDraggedControl = SZ3DcomData();
   gQuitRequested = false;
+  gContext.mFallbeispielePath.clear();
   SetInteractionHost(SInteractionHost());
   mGlobe.reset();
   gHarness = nullptr;

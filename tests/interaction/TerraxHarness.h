@@ -17,6 +17,7 @@
 #include "platform/window_memory.h"
 #include "tests/globe/neighbour_stubs.h"
 #include "tests/interaction/RecordingUi.h"
+#include "tests/support/TempFiles.h"
 
 namespace testui {
 
@@ -53,6 +54,8 @@ class CTerraxHarness {
   // Frame ticks of 16 ms.
   void Ticks(int n);
 
+  // The documents' folder and link file, and what else a test writes.
+  testsupport::TempDir mFolder;
   // Web pages the interaction tools opened.
   std::vector<std::string> mPages;
   // Run at every timer message the window gets, also inside nested loops.

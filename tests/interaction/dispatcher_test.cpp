@@ -251,17 +251,19 @@ std::vector<SCase> Cases() {
   // Documents.
   for (int id : {88, 248}) {
     const char* name = id == 88 ? "AlbumButton" : "SmKartenBt";
+    // The list is read (the page order chosen), shown and filled.
     add(id, name, true, [](CTerraxHarness&) {
-      EXPECT_TRUE(InOrder({"ScanDocumentFolder", "FillDokulist"}));
+      EXPECT_EQ(Ui().buttons["SortPageBt"], 1);
       EXPECT_TRUE(Ui().Sent(EZ3DcomActivateKnot, "DokulistKnot"));
+      EXPECT_TRUE(Ui().Sent(EZ3DcomLBClear, "Dokulist"));
     });
-    add(id, name, true, [](CTerraxHarness&) { EXPECT_TRUE(CallsOf("ScanDocumentFolder").empty()); },
+    add(id, name, true, [](CTerraxHarness&) { EXPECT_FALSE(Ui().Sent(EZ3DcomActivateKnot, "DokulistKnot")); },
         [](CTerraxHarness& h) { h.Globe().mDocumentLists.mDocuments.resize(2); });
     // With Shift the list is read again; the active document is the globe's own copy and stays.
     add(id, name, true,
         [](CTerraxHarness& h) {
-          EXPECT_TRUE(InOrder({"ScanDocumentFolder", "FillDokulist"}));
-          EXPECT_TRUE(h.Globe().mDocumentLists.mDocuments.empty());
+          EXPECT_TRUE(Ui().Sent(EZ3DcomActivateKnot, "DokulistKnot"));
+          EXPECT_TRUE(h.Globe().mDocumentLists.mDocuments.empty());  // the folder holds no list
           EXPECT_EQ(h.Globe().mActiveDocument.mName, "Alpen");
           h.Mem().Key(h.Window(), plat::VK_SHIFT, false);
           h.Pump();
@@ -274,10 +276,24 @@ std::vector<SCase> Cases() {
           h.Pump();
         });
   }
-  for (const char* name : {"SortPageBt", "SmSortPageBt"}) add(89, name, true, calls({"SortDocuments 89"}));
-  for (const char* name : {"SortAlphaBt", "SmSortAlphaBt"}) add(90, name, true, calls({"SortDocuments 90"}));
-  for (const char* name : {"AlleAusBt", "SmAlleAusBt", "SmFallAusBt"}) add(91, name, true, calls({"CloseDocument"}));
-  add(149, "TransCloseBt", true, calls({"CloseDocument"}));
+  for (int order : {89, 90}) {
+    for (const char* name : {order == 89 ? "SortPageBt" : "SortAlphaBt", order == 89 ? "SmSortPageBt" : "SmSortAlphaBt"}) {
+      add(order, name, true, [order](CTerraxHarness& h) {
+        EXPECT_EQ(h.Globe().mDocumentLists.mSortOrder, order);
+        EXPECT_TRUE(Ui().Sent(EZ3DcomLBClear, "Dokulist"));  // refilled in the new order
+      }, [order](CTerraxHarness& h) { h.Globe().mDocumentLists.mSortOrder = order == 89 ? 90 : 89; });
+    }
+  }
+  const struct {
+    int id;
+    const char* name;
+  } closers[] = {{91, "AlleAusBt"}, {91, "SmAlleAusBt"}, {91, "SmFallAusBt"}, {149, "TransCloseBt"}};
+  for (const auto& c : closers) {
+    add(c.id, c.name, true, [](CTerraxHarness& h) {
+      EXPECT_EQ(h.Globe().mDocumentActive, 0);
+      EXPECT_TRUE(Ui().Sent(EZ3DcomLBClearSelection, "Dokulist"));
+    }, [](CTerraxHarness& h) { h.Globe().mDocumentActive = 1; });
+  }
 
   // Printing and the screenshot.
   add(98, "PrintScreenBt", true,
@@ -430,7 +446,7 @@ std::vector<SCase> Cases() {
     const std::string name = "Prof" + std::to_string((id - 140) * 100) + "%Bt";
     add(id, Keep(name.c_str()), true, [id](CTerraxHarness&) {
       EXPECT_EQ(gContext.gProfileScale, static_cast<float>(id - 140));
-      EXPECT_TRUE(InOrder({"StopTextureThread", "ReloadAllSegments", "UpdateDocumentProfiles"}));
+      EXPECT_TRUE(InOrder({"StopTextureThread", "ReloadAllSegments"}));
     });
   }
 

@@ -66,8 +66,9 @@ TEST(MouseButtons, ThePlaceSearchListFliesDownToTheTown) {
     CTestGlobe& g = h.Globe();
     std::vector<unsigned char> town = TownRecord(13.4f, 52.5f, c.population);
     g.mOrtSuchErgebnis.mRecords = {town.data()};
+    g.mOrtSuchErgebnis.mCount = 1;
     gContext.gZoomDistanceKm = c.altitude;
-    Ui().selectedRows["Suchlist"] = 0;
+    Ui().selected["Suchlist"] = 0;
     h.ClickElement("Suchlist", 0);
     EXPECT_FLOAT_EQ(gContext.gZoomDistanceKm, c.want);
     float lon = 0, lat = 0;
@@ -82,7 +83,8 @@ TEST(MouseButtons, ThePlaceSearchListFliesDownToTheTown) {
     CTerraxHarness h;
     std::vector<unsigned char> town = TownRecord(1, 2, 5);
     h.Globe().mOrtSuchErgebnis.mRecords = {town.data()};
-    Ui().selectedRows["Suchlist"] = row;
+    h.Globe().mOrtSuchErgebnis.mCount = 1;
+    Ui().selected["Suchlist"] = row;
     h.ClickElement("Suchlist", 0);
     EXPECT_TRUE(CallsOf("Action").empty()) << row;
     h.Globe().mOrtSuchErgebnis.mRecords.clear();
@@ -106,8 +108,9 @@ TEST(MouseButtons, TheCaseStudyLegendButtons) {
   EXPECT_EQ(g.mLegendMode, 2);
   h.ClickElement("FbspLegOffBt", 1);
   EXPECT_EQ(g.mLegendMode, 1);
+  g.mDocumentActive = 1;
   h.ClickElement("NormaleLegBt", 1);
-  EXPECT_TRUE(Called("CloseDocument"));
+  EXPECT_EQ(g.mDocumentActive, 0);  // the document is closed
   EXPECT_TRUE(Ui().Sent(EZ3DcomActivateKnot, "LegendeKnot"));
   EXPECT_TRUE(Ui().Sent(EZ3DcomReleaseButton, "LegendeButton"));
 }
@@ -128,7 +131,7 @@ TEST(MouseButtons, ThemeAndFederalStateButtonsRefillTheDocumentList) {
     h.ClickElement(c.name, 1);
     EXPECT_EQ(g.mDocumentLists.mThemeIndex, c.theme >= 0 ? c.theme : 3);
     EXPECT_EQ(g.mSaveAtlasCode, c.code ? c.code : 100750);
-    EXPECT_EQ(CallsOf("SortDocuments"), std::vector<std::string>{"SortDocuments 0"});
+    EXPECT_TRUE(Ui().Sent(EZ3DcomLBClear, "Dokulist"));  // the list is refilled
   }
 }
 
@@ -139,68 +142,63 @@ TEST(MouseButtons, ListRowsPlaceSignsAndLoadScenes) {
   g.mRotY = -100;
   g.mSignListRows[0] = {4, 6, 8};
   g.mSignListRows[1] = {5, 7};
-  Ui().selectedRows["Signlist2"] = 1;
+  Ui().selected["Signlist2"] = 1;
   h.ClickElement("Signlist2", 0);
   EXPECT_EQ(CallsOf("PlaceSign"), std::vector<std::string>{"PlaceSign 7 10 50"});
   for (int row : {-1, 2}) {
     neighbours::Reset();
-    Ui().selectedRows["Signlist2"] = row;
+    Ui().selected["Signlist2"] = row;
     h.ClickElement("Signlist2", 0);
     EXPECT_TRUE(CallsOf("PlaceSign").empty()) << row;
   }
-  Ui().selectedRows["Signlist1"] = 2;
+  Ui().selected["Signlist1"] = 2;
   h.ClickElement("Signlist1", 0);
   EXPECT_TRUE(Called("PlaceSign 8 10 50"));
 
   g.mSzenenListe.mUserSzeneList = {{"Alpen", "/z/szene_00000000.xml", 0}, {"Rhein", "/z/szene_00000001.xml", 0}};
-  Ui().selectedRows["Szenenlist"] = 1;
+  Ui().selected["Szenenlist"] = 1;
   neighbours::Reset();
   h.ClickElement("Szenenlist", 0);
   EXPECT_EQ(neighbours::gCalls.front(), "StopTextureThread");
   EXPECT_TRUE(Called("LoadSzeneFile /z/szene_00000001.xml"));
   EXPECT_EQ(g.mSzenenListe.mSzeneGeladen, "Rhein");
   neighbours::Reset();
-  Ui().selectedRows["Szenenlist"] = 2;
+  Ui().selected["Szenenlist"] = 2;
   h.ClickElement("Szenenlist", 0);
   EXPECT_TRUE(CallsOf("LoadSzeneFile").empty());
 }
 
-TEST(MouseButtons, TheDocumentListActivatesOnlyAValidRow) {
+// The release on the document list: a choice (not a drag of the list) activates the row the list
+// shows selected; a row outside the list tells the user and closes the document shown before.
+TEST(MouseButtons, TheDocumentListReleaseChoosesItsRow) {
   CTerraxHarness h;
   CTestGlobe& g = h.Globe();
-  g.mDocumentLists.mDocuments.resize(3);
-  g.mDocumentLists.mDocuments[2].mName = "Alpen";
-  g.mDocumentLists.mDokulistRows = {0, 2, 7};
-  g.mDocumentPatches.push_back(new CGL_DocumentPatch);
+  g.mDocumentLists.mDocuments.resize(1);
+  g.mDocumentLists.mDokulistRows = {0, 7};
   g.mDocumentActive = 1;
   g.mActiveDocument.mName = "Shown before";
 
-  // A row whose document is not in the list: the message, and the document shown stays.
-  Ui().selectedRows["Dokulist"] = 2;
-  h.ClickElement("Dokulist", 0);
-  ASSERT_EQ(h.mBoxes.Boxes().size(), 1u);
-  EXPECT_EQ(h.mBoxes.Boxes()[0].text, "Index-Fehler beim Aktivieren einer Velmora Karte");
-  EXPECT_EQ(h.mBoxes.Boxes()[0].caption, "Velmora Minoka-Terrax");
-  EXPECT_EQ(g.mDocumentPatches.size(), 1u);
-  EXPECT_EQ(g.mActiveDocument.mName, "Shown before");
-  EXPECT_TRUE(CallsOf("ActivateDocument").empty());
-
   // A drag of the list chooses nothing.
-  Ui().selectedRows["Dokulist"] = 1;
+  Ui().selected["Dokulist"] = 1;
   Ui().listRelease = 0;
   h.ClickElement("Dokulist", 0);
-  EXPECT_TRUE(CallsOf("ActivateDocument").empty());
-
-  Ui().listRelease = 1;
-  h.ClickElement("Dokulist", 0);
-  EXPECT_EQ(CallsOf("ActivateDocument"), std::vector<std::string>{"ActivateDocument Alpen"});
-  EXPECT_TRUE(Called("ShowLegendKnots"));
-  EXPECT_TRUE(g.mDocumentPatches.empty());
-  EXPECT_EQ(g.mActiveDocument.mName, "Alpen");
+  EXPECT_TRUE(h.mBoxes.Boxes().empty());
   EXPECT_EQ(g.mDocumentActive, 1);
   EXPECT_EQ(gDraggedControl.mName, "");  // the release ended the drag
 
+  Ui().listRelease = 1;
+  h.ClickElement("Dokulist", 0);
+  const std::vector<testui::SCall> asked = Ui().CallsOf(EZ3DcomLBGetSelected);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].name, "Dokulist");
+  EXPECT_NE(asked[0].object, nullptr);  // the list's placement, taken at the press
+  ASSERT_EQ(h.mBoxes.Boxes().size(), 1u);
+  EXPECT_EQ(h.mBoxes.Boxes()[0].text, "Index-Fehler beim Aktivieren einer Velmora Karte");
+  EXPECT_EQ(h.mBoxes.Boxes()[0].caption, "Velmora Minoka-Terrax");
+  EXPECT_EQ(g.mDocumentActive, 0);
+
   // The active document is the globe's own copy: a rescan that empties the list leaves it whole.
+  g.mActiveDocument.mName = "Alpen";
   g.mDocumentLists.mDocuments.clear();
   g.mDocumentLists.mDocuments.shrink_to_fit();
   EXPECT_EQ(g.mActiveDocument.mName, "Alpen");
