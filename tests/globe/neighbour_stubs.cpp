@@ -1,16 +1,24 @@
 #include "tests/globe/neighbour_stubs.h"
 
-#include "base/FileIO.h"
+#include <cstdio>
+
+#include "globe/GlobalContext.h"
 #include "globe/Terrax.h"
 
 namespace neighbours {
 
 std::vector<std::string> gCalls;
-std::map<std::string, std::string> gServerFiles;
+std::vector<CDocumentInfo> gDocuments;
 
 void Reset() {
   gCalls.clear();
-  gServerFiles.clear();
+  gDocuments.clear();
+}
+
+std::string Number(double v) {
+  char text[40];
+  std::snprintf(text, sizeof(text), "%.9g", v);
+  return text;
 }
 
 std::vector<std::string> CallsOf(const std::string& prefix) {
@@ -28,6 +36,7 @@ std::string S(int v) { return std::to_string(v); }
 }  // namespace neighbours
 
 CTestGlobe::~CTestGlobe() {
+  for (CGL_TessObject* area : mTessObjects) delete area;
   for (int level = 0; level < kLevelCount; ++level) {
     delete mErde[level];
     delete mErdeSegments[level];
@@ -39,18 +48,6 @@ CTestGlobe::~CTestGlobe() {
 
 using neighbours::Record;
 using neighbours::S;
-
-bool C3DTerrax::DownloadFile(const char* serverPath, const char* localFile) {
-  Record(std::string("DownloadFile ") + serverPath + " " + localFile);
-  auto it = neighbours::gServerFiles.find(serverPath);
-  if (it == neighbours::gServerFiles.end()) return false;
-  return CFileIO::WriteFile(localFile, it->second.data(), it->second.size());
-}
-
-void C3DTerrax::ShowMessageKnot(const char* line1, const char* line2) {
-  Record(std::string("ShowMessageKnot ") + line1 + " " + line2);
-}
-void C3DTerrax::HideMessageKnot() { Record("HideMessageKnot"); }
 
 GLuint* C3DTerrax::CreateSplitTextures(const char* file, int columns, int rows, const STextureParams& params) {
   Record(std::string("CreateSplitTextures ") + file + " " + S(columns) + " " + S(rows) + " " + S(params.mMinFilter) +
@@ -67,7 +64,55 @@ void C3DTerrax::ExecuteCommand(int buttonId, int argument) {
 void C3DTerrax::SwitchLandschaftsName(int id, bool on) { Record("SwitchLandschaftsName " + S(id) + " " + S(on)); }
 void C3DTerrax::UpdateUserLegendBox() { Record("UpdateUserLegendBox"); }
 
-void SetLineLayerVisible(int layer, bool on) { Record("SetLineLayerVisible " + S(layer) + " " + S(on)); }
+void C3DTerrax::StopTextureThread() { Record("StopTextureThread"); }
+void C3DTerrax::Redraw() { Record("Redraw"); }
+void C3DTerrax::SetMapType(int type) {
+  Record("SetMapType " + S(type));
+  mMapType = type;
+}
+void C3DTerrax::ReloadAllSegments() { Record("ReloadAllSegments"); }
+void C3DTerrax::SetDisplayOption(int id, bool on) { Record("SetDisplayOption " + S(id) + " " + S(on)); }
+void C3DTerrax::UpdateVisibleStrings() { Record("UpdateVisibleStrings"); }
+// The view goes to the point as the view action would leave it: the centre and the altitude kept
+// where the scenes read them.
+void C3DTerrax::GotoPosition(double longitude, double latitude, double altitude) {
+  Record("GotoPosition " + neighbours::Number(longitude) + " " + neighbours::Number(latitude) + " " +
+         neighbours::Number(altitude));
+  mLongitude = static_cast<float>(longitude);
+  mLatitude = static_cast<float>(latitude);
+  if (altitude >= 0) gContext.gZoomDistanceKm = static_cast<float>(altitude);
+}
+void C3DTerrax::CloseDocument() {
+  Record("CloseDocument");
+  mDocumentActive = 0;
+}
+// The document list of the tests holds one document of each key in neighbours::gDocuments.
+bool C3DTerrax::ActivateDocumentByKey(const CDocumentInfo& query) {
+  Record("ActivateDocumentByKey " + S(query.mKey) + " " + S(query.mAtlasCode));
+  mDocumentActive = 0;
+  for (const CDocumentInfo& d : neighbours::gDocuments) {
+    if ((d.mKey & ~0xFF) == (query.mKey & ~0xFF) && d.mAtlasCode == query.mAtlasCode) {
+      mActiveDocument = d;
+      mDocumentActive = 1;
+      return true;
+    }
+  }
+  return false;
+}
+void C3DTerrax::ClearTessObjects() {
+  Record("ClearTessObjects");
+  for (CGL_TessObject* area : mTessObjects) delete area;
+  mTessObjects.clear();
+}
+std::string C3DTerrax::GetUserLegendFieldName(int32_t index) {
+  char name[16];
+  std::snprintf(name, sizeof(name), "UsrLegTxt%02d", index + 1);
+  return name;
+}
+void C3DTerrax::ShowUserLegendEntry(int32_t row, int32_t colourIndex) {
+  Record("ShowUserLegendEntry " + S(row) + " " + S(colourIndex));
+}
+void C3DTerrax::HideUserLegendEntries() { Record("HideUserLegendEntries"); }
 
 // The overlay code's clip plane through the globe's centre: with the tests' model view (identity,
 // the viewer on +z) it keeps the half towards the viewer.
