@@ -9,6 +9,7 @@ bool gQuitRequested = false;
 bool gOffline = false;
 C3DTerrax* Terrax3D = nullptr;
 SMainWindow gMainWindow;
+C3DObjectListElem* gPenObject = nullptr;
 SMainWindowCalls gMainWindowCalls;
 SZ3DHostBlock gHostBlock;
 Z3DSendCommandFn gInterfaceCommand = nullptr;

@@ -36,6 +36,7 @@
 #include "graphics/TriangleMesh.h"
 #include "interaction/SignPos.h"
 #include "interaction/UserLegendInfo.h"
+#include "platform/messages.h"
 #include "uiresources/Z3DResourceList.h"
 
 class CVTOSzene;
@@ -198,8 +199,8 @@ class C3DTerrax : public CTerraxParameter {
 
   // Defined by the code of the other parts of the program: the streaming, the frame, the overlays,
   // the documents and the interaction tools.
-  void StopTextureThread();
-  void Redraw();
+  void StopTextureThread();  // returns once the texture worker is idle
+  void Redraw();             // draws a frame
   void SetMapType(int type);
   void ReloadAllSegments();
   void SetDisplayOption(int id, bool on);
@@ -218,6 +219,66 @@ class C3DTerrax : public CTerraxParameter {
   void ExecuteCommand(int buttonId, int argument);
   void SwitchLandschaftsName(int id, bool on);
   void UpdateUserLegendBox();
+
+  // The start-up of the program (its own steps, defined with the program's entry).
+
+  // The OpenGL context on the window, or off screen in print mode; it stays current on the window
+  // thread for the whole run. False when no context could be made.
+  bool InitTerrax(plat::GLWindow* window, int width, int height);
+  // Every object of the globe, the caches, the worker threads and the first interface state, with an
+  // intro frame of the interface after each stage.
+  void InitObjects();
+  // The load bar's width := fullWidth x percent / 100, at most fullWidth.
+  void SetLoadBar(SZ3DcomData* bar, int percent, int fullWidth);
+
+  // Defined by the code of the other parts of the program, which the window procedure, the message
+  // loop and the start-up call: the frame update and the window's events (interaction tools), the
+  // texture worker (streaming), the overlays' fonts and labels; the server test and Redraw are
+  // declared above.
+  // The element (a placed child, or a resource of the flat list) registered for the frame; a name the
+  // interface lacks throws CException {1, name}.
+  void RegisterChild(const char* name);
+  void RegisterResource(const char* name);
+  void SetText(const char* name, const char* text);
+  void TimerTick(uintptr_t timerId, bool fromWindowProc);
+  void OnResize(plat::GLWindow* window, int width, int height, bool redraw);
+  void OnCloseRequest();
+  void GetMinMaxInfo(plat::MINMAXINFO* info);
+  void NcMouseMove(intptr_t point);
+  void MouseMove(intptr_t point);
+  void LeftButtonDown(intptr_t point);
+  void LeftButtonUp(intptr_t point);
+  void RightButtonDown(intptr_t point);
+  void RightButtonUp();
+  void MiddleButtonDown(intptr_t point);
+  void MiddleButtonUp();
+  void MouseWheel(int delta, bool redraw);
+  void KeyDown(uintptr_t key, intptr_t flags);
+  void KeyUp(uintptr_t key);
+  void WmChar(uintptr_t character, intptr_t flags);
+  void OnGmsg(uintptr_t code, intptr_t data);
+  // Whiteboard input: true when the message was the board's.
+  bool PollBoard(plat::GLWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+  void ProcessPipeMessage(uintptr_t size, char* payload);
+  void CreatePipe();
+  void LoadTextureCache();
+  void StartTextureThread();
+  // Erases every element of the tile request list (the worker must be idle or stopped).
+  void ClearTexLoadList();
+  void CreatePositionTexture();
+  void LoadStringListFonts();
+  void SetFont(int fontId);
+  void LoadTextLists();
+  void InitSigns();
+  void InitSignTableau();
+  void EndControlDrag();
+  void Action(int zoomStep, int mode);
+  void UpdateZoomSlider();
+  void SetLevelClipPlanes();
+  void ShowMainKnot();
+  // Saves "settings.txt" (with saveSettings), releases the OpenGL context and closes the server
+  // connection.
+  void Finish(bool saveSettings);
 
   // Members, in the order of the object.
   std::string mText;  // a text of the interaction tools and the scenes
@@ -295,9 +356,23 @@ class C3DTerrax : public CTerraxParameter {
   float mDocTransparency = 1.0f;              // the document opacity, 1 opaque
   CLineSegmentList mLineSegmentList;          // the line tiles of the line layers
   CLineSegmentList mTextSegmentList;          // the town and airport tiles
+  // Made by the start-up.
+  float mMaxAnisotropy = 1.0f;       // the renderer's, for the globe's textures
+  plat::HCURSOR mTurnCursor = nullptr;  // program cursor 125, which the mouse handling shows
+  plat::HCURSOR mPenCursor = nullptr;   // program cursor 136
+  SFontHandle mFont{};               // the globe's font: Arial 25
+  CGL_Texture mMotorwayTextures[2];  // the line layers' motorway texture; the second stays empty
+  STextureParams mLabelFontParams{};  // the textures of LoadStringListFonts
+  STextureParams mSmallFontParams{};  // the textures of SetFont
+  float mStartBox[4] = {0, 0, 0, 0};  // the home box: x0, y0, x1, y1 in degrees, in ascending order
 };
 
 // Defined by the globe's overlay code: the line layer's visible flag; clip plane 0 through the
 // globe's centre plane, so that what lies behind the globe is not drawn.
 void SetLineLayerVisible(int layer, bool on);
 void SetBackClipPlane();
+// The material of the globe's drawing.
+void SetDefaultMaterial();
+// The town fonts (font 9, and font 10 for the selected town), set by the start-up.
+extern CTextureTableau* gTownFont;
+extern CTextureTableau* gTownFontSelected;
