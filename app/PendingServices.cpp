@@ -1,6 +1,7 @@
 // Smallest forms of the services of the streaming, the overlays, the interaction tools and the
-// frame composition that the window procedure, the message loop and the start-up call. Each does the least with which the program starts, shows its level-0 globe with the
-// interface and ends through the end screen; what it leaves out writes a trace line.
+// frame composition that the window procedure, the message loop and the start-up call. Each does
+// the least with which the program starts, shows its level-0 globe with the interface and ends
+// through the end screen; what it leaves out writes a trace line.
 #include "app/PendingServices.h"
 
 #include <algorithm>
@@ -19,7 +20,6 @@
 #include "globe/Paths.h"
 #include "globe/Program.h"
 #include "globe/Terrax.h"
-#include "interaction/Z3DReslistInterface.h"
 #include "platform/library.h"
 #include "platform/messagebox.h"
 #include "platform/process.h"
@@ -69,11 +69,6 @@ bool InitZ3DResource(const char* descriptionPath, SZ3DHostBlock* host) {
     return false;
   }
   gInterfaceCommand = reinterpret_cast<Z3DSendCommandFn>(entry);
-  // The interface operations of the documents, scenes and the progress box go through the UI
-  // binding of the interaction code: it sends to the same entry.
-  static CZ3DReslistInterface binding;
-  binding.Bind(gInterfaceCommand, host);
-  gReslistInterface = &binding;
   InterfaceCommand(EZ3DcomInit, host);
   InterfaceCommand(EZ3DcomReadResource, const_cast<char*>(descriptionPath));
   return true;

@@ -1,6 +1,6 @@
 // The binding of the UI resource library in its smallest form: the library of the program folder,
-// its entry "SendCommand" in gInterfaceCommand and in the UI binding gReslistInterface, then
-// EZ3DcomInit with the host block and EZ3DcomReadResource with the description. A library that cannot be loaded shows its file with
+// its entry "SendCommand" in gInterfaceCommand, then EZ3DcomInit with the host block and
+// EZ3DcomReadResource with the description. A library that cannot be loaded shows its file with
 // " DLL nicht gefunden", a missing entry "InitZ3DResource() nicht gefunden" (caption
 // "CZ3DReslistInterface", no owner); the result is then false.
 #pragma once

@@ -6,7 +6,7 @@
 #include "globe/GlobalContext.h"
 #include "globe/Program.h"
 #include "globe/Terrax.h"
-#include "interaction/Z3DReslistInterface.h"
+#include "content/UiBinding.h"
 
 std::string C3DTerrax::NewSceneFilePath() { return ::NewSceneFilePath(gContext.mZeichnungenPath); }
 
@@ -32,14 +32,14 @@ void C3DTerrax::ShowSzenenListe() {
   gDebug << "C3DTerrax::ShowSzenenListe START" << DEBUG_ENDL;
   SZ3DcomData list;
   list.mName = "Szenenlist";
-  if (gReslistInterface && gReslistInterface->SendCommand(EZ3DcomSearchChild, &list) && list.mObject) {
-    gReslistInterface->SendCommand(EZ3DcomLBClear, &list);
+  if (UiBinding().SendCommand(EZ3DcomSearchChild, &list) && list.mObject) {
+    UiBinding().SendCommand(EZ3DcomLBClear, &list);
     const std::vector<SSzeneFile>& entries = mSzenenListe.mUserSzeneList;
     gDebug << "UserListSize=" << static_cast<int32_t>(entries.size()) << DEBUG_ENDL;
     for (const SSzeneFile& entry : entries) {
       gDebug << "mUserSzeneList[i].mName=" << entry.mName.c_str() << DEBUG_ENDL;
       list.mText = entry.mName;
-      gReslistInterface->SendCommand(EZ3DcomLBAddstring, &list);
+      UiBinding().SendCommand(EZ3DcomLBAddstring, &list);
     }
   }
   gDebug << "C3DTerrax::ShowSzenenListe OK" << DEBUG_ENDL;

@@ -10,7 +10,7 @@
 #include "globe/Program.h"
 #include "globe/Terrax.h"
 #include "interaction/ViewAngles.h"
-#include "interaction/Z3DReslistInterface.h"
+#include "content/UiBinding.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ void C3DTerrax::SzeneSpeichern(const std::string& name) {
   if (mDocumentActive == 1) {
     scene.mDocPage = mActiveDocument.mKey;
     scene.mDocAtlas = mActiveDocument.mAtlasCode;
-    scene.mDocTransp = mDocTransparency;
+    scene.mDocTransp = mDocumentOpacity;
   } else {
     scene.mDocPage = 0;
   }
@@ -111,10 +111,9 @@ void C3DTerrax::CollectUserTexts(CVTOSzene& scene) {
 }
 
 void C3DTerrax::ReadUserLegendTexts() {
-  if (!gReslistInterface) return;
   int32_t row = 0;
   for (CUserLegendInfo* info = mUserLegendList.mFirst; info && row < kUserLegendRows; info = info->mNextElem, ++row)
-    info->mText = gReslistInterface->GetTextFieldText(GetUserLegendFieldName(row).c_str());
+    info->mText = UiBinding().GetTextFieldText(GetUserLegendFieldName(row).c_str());
 }
 
 // ---- applying --------------------------------------------------------------------------------------
@@ -199,9 +198,8 @@ void C3DTerrax::SzeneLaden(CVTOSzene& scene) {
   if (scene.mDocPage < 1) {
     CloseDocument();
   } else {
-    const double opacity = std::isfinite(scene.mDocTransp) ? Clamp(scene.mDocTransp, 0.0, 1.0) : 1.0;
-    mDocTransparency = static_cast<float>(opacity);
-    if (gReslistInterface) gReslistInterface->SetSliderValue("TranspSlider", 1.0f - mDocTransparency);
+    SetDocumentOpacity(static_cast<float>(scene.mDocTransp));
+    UiBinding().SetSliderValue("TranspSlider", 1.0f - mDocumentOpacity);
     CDocumentInfo query;
     query.mKey = scene.mDocPage;
     query.mAtlasCode = scene.mDocAtlas;
@@ -252,8 +250,7 @@ void C3DTerrax::ShowUserLegend() {
   for (const CUserLegendInfo* info = mUserLegendList.mFirst; info && row < kUserLegendRows;
        info = info->mNextElem, ++row) {
     ShowUserLegendEntry(row, info->mColorIndex);
-    if (!info->mText.empty() && gReslistInterface)
-      gReslistInterface->SetTextFieldText(GetUserLegendFieldName(row).c_str(), info->mText);
+    if (!info->mText.empty()) UiBinding().SetTextFieldText(GetUserLegendFieldName(row).c_str(), info->mText);
   }
   UpdateUserLegendBox();
 }

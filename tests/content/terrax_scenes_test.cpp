@@ -82,7 +82,8 @@ std::vector<std::string> Signs(const CSignPosList& list) {
 
 std::vector<std::string> Legend(const CUserLegendList& list) {
   std::vector<std::string> out;
-  for (const CUserLegendInfo* r = list.mFirst; r; r = r->mNextElem) out.push_back(std::to_string(r->mColorIndex) + " " + r->mText);
+  for (const CUserLegendInfo* r = list.mFirst; r; r = r->mNextElem)
+    out.push_back(std::to_string(r->mColorIndex) + " " + r->mText);
   return out;
 }
 
@@ -117,6 +118,13 @@ class TerraxScenes : public ContentGlobe {
   // A globe with something of every kind a scene keeps.
   void SetUpEverything() {
     CTestGlobe& g = mGlobe;
+    // The document first: its activation flies the view to its region.
+    ServeDocuments();
+    CDocumentInfo query;
+    query.mKey = MakeDocumentKey(12, 3, 0);
+    query.mAtlasCode = 100031;
+    ASSERT_TRUE(g.ActivateDocumentByKey(query));
+    g.SetDocumentOpacity(0.6f);
     g.mLongitude = 13.405f;
     g.mLatitude = 52.52f;
     gContext.gZoomDistanceKm = 250.0f;
@@ -127,14 +135,6 @@ class TerraxScenes : public ContentGlobe {
     for (int option : {OPTION_POLITICAL_BORDERS, OPTION_RAILS, OPTION_LEG_STAATSNAMEN, OPTION_TOWNS_3MIO,
                        OPTION_CAPITALS2, OPTION_TEXT_TOWNS})
       g.SetOption(option, true);
-    CDocumentInfo doc;
-    doc.mKey = MakeDocumentKey(12, 3, 1);
-    doc.mAtlasCode = 100031;
-    doc.mName = "Deutschland";
-    neighbours::gDocuments.push_back(doc);
-    g.mActiveDocument = doc;
-    g.mDocumentActive = 1;
-    g.mDocTransparency = 0.6f;
     InsertSignPos(g.mSignList, Sign(5, 48.1, 11.6, 1.5f, 0.25f));
     InsertSignPos(g.mSignList, Sign(140, -33.9, 151.2, 0.5f, 0.0f));
     InsertUserLegendInfo(g.mUserLegendList, new CUserLegendInfo(2, ""));
@@ -176,8 +176,8 @@ class TerraxScenes : public ContentGlobe {
     g.SetOption(35, true);
     for (const SSceneLayer& layer : kSceneLayers) g.SetOption(layer.mOption, false);
     g.SetOption(OPTION_AIRPORTS, true);
-    g.mDocumentActive = 0;
-    g.mDocTransparency = 1;
+    g.CloseDocument();
+    g.SetDocumentOpacity(1);
     g.mSignList.RemoveAll();
     g.mUserLegendList.RemoveAll();
     g.mUserTexts.RemoveAll();
@@ -192,6 +192,9 @@ class TerraxScenes : public ContentGlobe {
 
 TEST_F(TerraxScenes, ASceneSavedAndAppliedAgainGivesTheSameGlobe) {
   SetUpEverything();
+  if (HasFatalFailure()) return;
+  const int32_t key = mGlobe.mActiveDocument.mKey;
+  EXPECT_EQ(key >> 8, MakeDocumentKey(12, 3, 0) >> 8);
   const std::vector<std::string> strokes = Strokes(mGlobe.mDrawLine);
   const std::vector<std::string> signs = Signs(mGlobe.mSignList);
   const std::vector<std::string> texts = Texts(mGlobe.mUserTexts);
@@ -227,9 +230,11 @@ TEST_F(TerraxScenes, ASceneSavedAndAppliedAgainGivesTheSameGlobe) {
     EXPECT_EQ(gLineLayers[layer].visible, layer == 0 || layer == 11 ? 1 : 0) << layer;
   // The document with its opacity; the slider shows the transparency.
   EXPECT_EQ(mGlobe.mDocumentActive, 1);
-  EXPECT_EQ(mGlobe.mActiveDocument.mKey, MakeDocumentKey(12, 3, 1));
+  EXPECT_EQ(mGlobe.mActiveDocument.mKey, key);
   EXPECT_EQ(mGlobe.mActiveDocument.mAtlasCode, 100031);
-  EXPECT_FLOAT_EQ(mGlobe.mDocTransparency, 0.6f);
+  EXPECT_EQ(mGlobe.mActiveDocument.mName, "Deutschland physisch");
+  EXPECT_EQ(mGlobe.mDocumentPatches.size(), 1u);
+  EXPECT_FLOAT_EQ(mGlobe.mDocumentOpacity, 0.6f);
   const std::vector<testui::SCall> slider = testui::Ui().CallsOf(EZ3DcomSetSliderValue);
   ASSERT_EQ(slider.size(), 1u);
   EXPECT_EQ(slider[0].name, "TranspSlider");
@@ -257,7 +262,7 @@ TEST_F(TerraxScenes, ASceneSavedAndAppliedAgainGivesTheSameGlobe) {
   EXPECT_EQ(neighbours::CallsOf("SetMapType"), std::vector<std::string>{"SetMapType 1"});
   const std::vector<std::string> order = {"StopTextureThread", "SetMapType", "UpdateVisibleStrings",
                                           "ClearTessObjects", "ReloadAllSegments", "InterfaceRequest 2",
-                                          "ActivateDocumentByKey", "HideUserLegendEntries", "ShowUserLegendEntry 0 2",
+                                          "HideUserLegendEntries", "ShowUserLegendEntry 0 2",
                                           "ShowUserLegendEntry 1 9", "UpdateUserLegendBox", "ExecuteCommand 206 1",
                                           "GotoPosition"};
   size_t at = 0;
@@ -276,6 +281,12 @@ TEST_F(TerraxScenes, TheLayersOfASceneAreTheOnlyOnesOnAndEachRowDoesItsAction) {
                                            "<layer>graticule</layer><layer>unbekannt</layer></document></vto-szene>"));
   for (const SSceneLayer& layer : kSceneLayers) mGlobe.SetOption(layer.mOption, true);
   for (int l = 0; l < kLineLayerCount; ++l) SetLineLayerVisible(l, true);
+  ServeDocuments();
+  CDocumentInfo shown;
+  shown.mKey = MakeDocumentKey(12, 3, 0);
+  shown.mAtlasCode = 100031;
+  ASSERT_TRUE(mGlobe.ActivateDocumentByKey(shown));
+  neighbours::gCalls.clear();
   mGlobe.LoadSzeneFile(file.c_str());
   for (const SSceneLayer& layer : kSceneLayers)
     EXPECT_EQ(mGlobe.IsOption(layer.mOption), layer.mOption == OPTION_POLITICAL_BORDERS ||
@@ -295,8 +306,8 @@ TEST_F(TerraxScenes, TheLayersOfASceneAreTheOnlyOnesOnAndEachRowDoesItsAction) {
   EXPECT_EQ(neighbours::CallsOf("InterfaceRequest"), std::vector<std::string>{"InterfaceRequest 2 0 0"});
   EXPECT_EQ(neighbours::CallsOf("ReloadAllSegments").size(), 1u);
   // Without a document in the scene the shown one is closed.
-  EXPECT_EQ(neighbours::CallsOf("CloseDocument").size(), 1u);
-  EXPECT_TRUE(neighbours::CallsOf("ActivateDocumentByKey").empty());
+  EXPECT_EQ(mGlobe.mDocumentActive, 0);
+  EXPECT_TRUE(mGlobe.mDocumentPatches.empty());
   // A file without a view keeps the altitude (a negative one).
   EXPECT_EQ(neighbours::CallsOf("GotoPosition"), std::vector<std::string>{"GotoPosition 0 0 -1"});
 }
@@ -322,8 +333,8 @@ TEST_F(TerraxScenes, TheBaseMapOfTheSceneComesBack) {
     const std::string file = mDrawings + "/karte.xml";
     ASSERT_TRUE(testsupport::WriteFile(file, std::string("<document><texture>") + c.texture + "</texture></document>"));
     mGlobe.LoadSzeneFile(file.c_str());
-    const std::vector<std::string> expected =
-        c.mapType < 0 ? std::vector<std::string>{} : std::vector<std::string>{"SetMapType " + std::to_string(c.mapType)};
+    std::vector<std::string> expected;
+    if (c.mapType >= 0) expected.push_back("SetMapType " + std::to_string(c.mapType));
     EXPECT_EQ(neighbours::CallsOf("SetMapType"), expected) << c.texture;
     EXPECT_EQ(mGlobe.IsOption(35), c.physical) << c.texture;
     EXPECT_EQ(mGlobe.IsOption(36), c.satellite) << c.texture;
@@ -360,6 +371,7 @@ TEST_F(TerraxScenes, AFileThatIsNoSceneIsToldAndChangesNothing) {
 }
 
 TEST_F(TerraxScenes, ValuesOutOfRangeAreKeptInRange) {
+  ServeDocuments();
   const std::string file = mDrawings + "/weit.xml";
   ASSERT_TRUE(testsupport::WriteFile(
       file, "<document><latitude>200</latitude><longitude>190</longitude><altitude>1e9</altitude>"
@@ -367,13 +379,12 @@ TEST_F(TerraxScenes, ValuesOutOfRangeAreKeptInRange) {
   mGlobe.LoadSzeneFile(file.c_str());
   EXPECT_EQ(neighbours::CallsOf("GotoPosition"), std::vector<std::string>{"GotoPosition -170 90 12800"});
   EXPECT_DOUBLE_EQ(mGlobe.mRotZ, 270.0);
-  EXPECT_FLOAT_EQ(mGlobe.mDocTransparency, 1.0f);
+  EXPECT_FLOAT_EQ(mGlobe.mDocumentOpacity, 1.0f);
   // The document of the scene is not in the list: none is shown, the rest applies.
-  EXPECT_EQ(neighbours::CallsOf("ActivateDocumentByKey"), std::vector<std::string>{"ActivateDocumentByKey 3 7"});
   EXPECT_EQ(mGlobe.mDocumentActive, 0);
   ASSERT_TRUE(testsupport::WriteFile(file, "<document><doctransp>-2</doctransp><docpage>3</docpage></document>"));
   mGlobe.LoadSzeneFile(file.c_str());
-  EXPECT_FLOAT_EQ(mGlobe.mDocTransparency, 0.0f);
+  EXPECT_FLOAT_EQ(mGlobe.mDocumentOpacity, 0.0f);
 }
 
 TEST_F(TerraxScenes, AUserTextKeepsItsSizeTimes120000) {

@@ -38,8 +38,9 @@ int32_t RecordInterface(uint32_t code, void* data) {
       return 1;
     case EZ3DcomActivateKnot:
     case EZ3DcomDeactivateKnot:
-      neighbours::gCalls.push_back(std::string(code == EZ3DcomActivateKnot ? "UI ActivateKnot " : "UI DeactivateKnot ") +
-                                   static_cast<const char*>(data));
+      neighbours::gCalls.push_back(
+          std::string(code == EZ3DcomActivateKnot ? "UI ActivateKnot " : "UI DeactivateKnot ") +
+          static_cast<const char*>(data));
       return 1;
     default:
       return 0;

@@ -3,17 +3,14 @@
 #include <cstdio>
 
 #include "globe/GlobalContext.h"
+#include "globe/LevelOfDetail.h"
 #include "globe/Terrax.h"
 
 namespace neighbours {
 
 std::vector<std::string> gCalls;
-std::vector<CDocumentInfo> gDocuments;
 
-void Reset() {
-  gCalls.clear();
-  gDocuments.clear();
-}
+void Reset() { gCalls.clear(); }
 
 std::string Number(double v) {
   char text[40];
@@ -49,6 +46,32 @@ CTestGlobe::~CTestGlobe() {
 using neighbours::Record;
 using neighbours::S;
 
+// The view motion's fly-to step: the view centre moves by the record's increments, the altitude
+// climbs while climbing steps remain and descends after them.
+bool C3DTerrax::FlyStep() {
+  if (mFlyStep >= mFlySteps) return false;
+  float lon = 0, lat = 0;
+  CenterLonLat(static_cast<float>(mRotX), static_cast<float>(mRotY), &lon, &lat);
+  lon += mFlyLon;
+  lat += mFlyLat;
+  mRotY = -lon - 90;
+  mRotX = -lat;
+  mRotZ += mFlyHeading;
+  mTilt += mFlyTilt;
+  if (mFlyZoomOutSteps > 0) {
+    gContext.gZoomDistanceKm += mFlyZoomOut;
+    --mFlyZoomOutSteps;
+  } else {
+    gContext.gZoomDistanceKm -= mFlyZoomIn;
+  }
+  if (++mFlyStep == mFlySteps) mFlyToDocument = false;
+  return true;
+}
+
+void C3DTerrax::QueueButtonRelease(const char* name, int ticks) {
+  Record(std::string("QueueButtonRelease ") + name + " " + S(ticks));
+}
+
 GLuint* C3DTerrax::CreateSplitTextures(const char* file, int columns, int rows, const STextureParams& params) {
   Record(std::string("CreateSplitTextures ") + file + " " + S(columns) + " " + S(rows) + " " + S(params.mMinFilter) +
          " " + S(params.mMagFilter) + " " + S(params.mMipmap));
@@ -78,26 +101,11 @@ void C3DTerrax::UpdateVisibleStrings() { Record("UpdateVisibleStrings"); }
 void C3DTerrax::GotoPosition(double longitude, double latitude, double altitude) {
   Record("GotoPosition " + neighbours::Number(longitude) + " " + neighbours::Number(latitude) + " " +
          neighbours::Number(altitude));
+  if (altitude >= 0) gContext.gZoomDistanceKm = static_cast<float>(altitude);
+  mRotY = -longitude - 90;
+  mRotX = -latitude;
   mLongitude = static_cast<float>(longitude);
   mLatitude = static_cast<float>(latitude);
-  if (altitude >= 0) gContext.gZoomDistanceKm = static_cast<float>(altitude);
-}
-void C3DTerrax::CloseDocument() {
-  Record("CloseDocument");
-  mDocumentActive = 0;
-}
-// The document list of the tests holds one document of each key in neighbours::gDocuments.
-bool C3DTerrax::ActivateDocumentByKey(const CDocumentInfo& query) {
-  Record("ActivateDocumentByKey " + S(query.mKey) + " " + S(query.mAtlasCode));
-  mDocumentActive = 0;
-  for (const CDocumentInfo& d : neighbours::gDocuments) {
-    if ((d.mKey & ~0xFF) == (query.mKey & ~0xFF) && d.mAtlasCode == query.mAtlasCode) {
-      mActiveDocument = d;
-      mDocumentActive = 1;
-      return true;
-    }
-  }
-  return false;
 }
 void C3DTerrax::ClearTessObjects() {
   Record("ClearTessObjects");

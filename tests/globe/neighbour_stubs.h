@@ -1,8 +1,7 @@
-// Stand-ins for the main globe object's methods that the streaming, the frame, the overlays, the
-// documents and the interaction tools define: every call is recorded in order; the view, the map type
-// and the document state change as the real ones would leave them.
+// Stand-ins for the main globe object's methods that the streaming, the frame, the overlays and the
+// interaction tools define: every call is recorded in order; the map type changes as the real one
+// would leave it, and the fly-to step and the jump to a place move the view as the view motion does.
 #pragma once
-#include <map>
 #include <string>
 #include <vector>
 
@@ -12,8 +11,6 @@ namespace neighbours {
 
 // One line per call: the method's name and its arguments, separated by blanks.
 extern std::vector<std::string> gCalls;
-// The documents that ActivateDocumentByKey finds (by page, map and atlas code).
-extern std::vector<CDocumentInfo> gDocuments;
 
 void Reset();
 // A number as the recorded lines write it (C locale, 9 significant digits).
