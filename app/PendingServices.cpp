@@ -1,7 +1,7 @@
-// Smallest forms of the services of the server link, the streaming, the overlays, the interaction
-// tools and the frame composition that the window procedure, the message loop and the start-up
-// call. Each does the least with which the program starts, shows its level-0 globe with the
-// interface and ends through the end screen; what it leaves out writes a trace line.
+// Smallest forms of the services of the streaming, the overlays, the interaction tools and the
+// frame composition that the window procedure, the message loop and the start-up call. Each does
+// the least with which the program starts, shows its level-0 globe with the interface and ends
+// through the end screen; what it leaves out writes a trace line.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,9 +11,7 @@
 
 #include "base/Debug.h"
 #include "base/Exception.h"
-#include "base/FileIO.h"
 #include "base/GraficsLoader.h"
-#include "content/ServerSettings.h"
 #include "content/WinHttp.h"
 #include "globe/Edition.h"
 #include "globe/GlobalContext.h"
@@ -62,62 +60,6 @@ void C3DTerrax::EndControlDrag() {
   if (!slider) return;
   slider->mX = 0.5f;
   InterfaceCommand(EZ3DcomSetSliderValue, slider);
-}
-
-// ---- the server link
-
-bool C3DTerrax::TestServer() {
-  const std::string server =
-      gContext.gLocalServer && gContext.gKonfigo ? gContext.gKonfigo->mServer : ContentServerHost();
-  const bool before = gModalActive;
-  gModalActive = true;
-  bool alive = gWinHttp && gWinHttp->OpenConnection(server.c_str());
-  if (alive) {
-    int length = 0;
-    char* reply = gWinHttp->ReceiveData("/alive.txt", &length);
-    alive = reply != nullptr;
-    if (reply) gWinHttp->Delete(reply);
-  }
-  if (!alive) {
-    ShowMessageBox(("Verbindung zum Server " + server + " fehlgeschlagen.").c_str());
-    plat::ExitProcess(1);
-  }
-  gModalActive = before;
-  Pending("C3DTerrax::TestServer: configuration and hello");
-  return true;
-}
-
-bool C3DTerrax::DownloadFile(const char* serverPath, const char* localFile) {
-  StopTextureThread();
-  const std::string request = std::string(gContext.mServerScript ? gContext.mServerScript : "") + "?file=" +
-                              (serverPath ? serverPath : "");
-  char* reply = nullptr;
-  int length = 0;
-  for (int attempt = 0; attempt < 20 && !reply; ++attempt) {
-    if (attempt > 0) plat::SleepMs(250);
-    reply = gWinHttp ? gWinHttp->ReceiveData(request.c_str(), &length) : nullptr;
-  }
-  char text[1024];
-  if (!reply) {
-    std::snprintf(text, sizeof text, "Datei %s kann nicht empfangen werden (NULL)", serverPath ? serverPath : "");
-    ShowMessageBox(text);
-    return false;
-  }
-  int type = -1;
-  if (length >= 8 && std::memcmp(reply, "IMSG", 4) == 0) {
-    type = static_cast<unsigned char>(reply[4]) | static_cast<unsigned char>(reply[5]) << 8 |
-           static_cast<unsigned char>(reply[6]) << 16 | static_cast<unsigned char>(reply[7]) << 24;
-  }
-  bool ok = false;
-  if (type == 7) {
-    ok = CFileIO::WriteFile(localFile, reply + 8, static_cast<size_t>(length - 8));
-  } else {
-    std::snprintf(text, sizeof text, "Datei %s kann nicht empfangen werden (msg=%d)", serverPath ? serverPath : "",
-                  type);
-    ShowMessageBox(text);
-  }
-  gWinHttp->Delete(reply);
-  return ok;
 }
 
 // ---- the streaming
@@ -301,10 +243,6 @@ void C3DTerrax::Finish(bool saveSettings) {
 
 // ---- what the interaction tools and the documents ask of the other parts
 
-bool C3DTerrax::DownloadToCache(const char* serverPath, const char*, CFileCache*) {
-  Pending((std::string("C3DTerrax::DownloadToCache ") + (serverPath ? serverPath : "")).c_str());
-  return false;
-}
 bool C3DTerrax::FlyStep() { return false; }
 
 void C3DTerrax::SetLineLayer(int layer, bool on) {
@@ -317,7 +255,6 @@ void C3DTerrax::SetMapType(int type) {
 }
 void C3DTerrax::SetDisplayOption(int, bool) { Pending("C3DTerrax::SetDisplayOption"); }
 void C3DTerrax::ReloadAllSegments() { Pending("C3DTerrax::ReloadAllSegments"); }
-void C3DTerrax::ClearTextSegments() { Pending("C3DTerrax::ClearTextSegments"); }
 void C3DTerrax::UpdateVisibleStrings() { gFrameDue = true; }
 void C3DTerrax::RotateGlobe(double dx, double dy) {
   mRotX = std::max(-85.0, std::min(85.0, mRotX + dy * 0.5));
@@ -326,7 +263,6 @@ void C3DTerrax::RotateGlobe(double dx, double dy) {
 }
 void C3DTerrax::DeleteSelected() { Pending("C3DTerrax::DeleteSelected"); }
 bool C3DTerrax::PickLayoutText(int, int) { return false; }
-CTextureTableau* C3DTerrax::UserTextTableau() { return nullptr; }
 void C3DTerrax::SelectHoveredTown() {}
 void C3DTerrax::DrawSceneForCapture() { Pending("C3DTerrax::DrawSceneForCapture"); }
 void C3DTerrax::SearchFieldEnter() { Pending("C3DTerrax::SearchFieldEnter"); }
@@ -339,7 +275,7 @@ void C3DTerrax::ClearMeasure() {
   mMeasureDrawing.RemoveAll();
   mCurrentLeg = nullptr;
   mMessKreisList.Clear();
-  mCurrentStroke = nullptr;
+  mAktLine = nullptr;
 }
 void C3DTerrax::InitMessmodus() { Pending("C3DTerrax::InitMessmodus"); }
 void C3DTerrax::LeaveMessmodus() { ResetDrawTools(); }
@@ -360,27 +296,15 @@ void C3DTerrax::ClearTessObjects() { Pending("C3DTerrax::ClearTessObjects"); }
 void C3DTerrax::DeleteTessObjectsOfColour(int) { Pending("C3DTerrax::DeleteTessObjectsOfColour"); }
 void C3DTerrax::DeleteUserLegendRow(int) { Pending("C3DTerrax::DeleteUserLegendRow"); }
 void C3DTerrax::HideUserLegendEntries() { Pending("C3DTerrax::HideUserLegendEntries"); }
+void C3DTerrax::ShowUserLegendEntry(int32_t, int32_t) { Pending("C3DTerrax::ShowUserLegendEntry"); }
+std::string C3DTerrax::GetUserLegendFieldName(int32_t index) {
+  char name[24];
+  std::snprintf(name, sizeof(name), "UsrLegTxt%02d", index + 1);
+  return name;
+}
 void C3DTerrax::UpdatePanelStatus() {}
 void C3DTerrax::ToggleFlight() { Pending("C3DTerrax::ToggleFlight"); }
 void C3DTerrax::StartFlight() { Pending("C3DTerrax::StartFlight"); }
-bool C3DTerrax::LoadSzenenListeFile() { return mSzenenListe.LoadSzenenListeFile(gContext.mZeichnungenPath); }
-void C3DTerrax::ShowSzenenListe() { Pending("C3DTerrax::ShowSzenenListe"); }
-void C3DTerrax::SortSzenenListe(int order) { mSzenenListe.SortSzenenListe(order); }
-bool C3DTerrax::LoadServerSzenenListe(int) {
-  Pending("C3DTerrax::LoadServerSzenenListe");
-  return false;
-}
-void C3DTerrax::AskDeleteSzene() { Pending("C3DTerrax::AskDeleteSzene"); }
-bool C3DTerrax::SzeneNameExists(const std::string& name) { return mSzenenListe.SzeneNameExists(name); }
-bool C3DTerrax::DeleteSzene(const std::string& name) { return mSzenenListe.DeleteSzene(name, gContext.mZeichnungenPath); }
-void C3DTerrax::SzeneSpeichern(const std::string&) { Pending("C3DTerrax::SzeneSpeichern"); }
-void C3DTerrax::LoadSzeneFile(const char*) { Pending("C3DTerrax::LoadSzeneFile"); }
-const SOnlineLink* C3DTerrax::FindLink(const char* key) {
-  for (const SOnlineLink& link : mOnlineLinks)
-    if (key && link.mKey == key) return &link;
-  return nullptr;
-}
-void C3DTerrax::SetPrintLegend(const CUserLegendList*) { Pending("C3DTerrax::SetPrintLegend"); }
 
 // ---- the frames
 

@@ -11,12 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "content/DocumentInfo.h"
 #include "content/DocumentList.h"
+#include "content/Drucker.h"
 #include "content/FileCache.h"
 #include "content/PlaceSearch.h"
 #include "content/ServerLink.h"
 #include "content/SzenenListe.h"
 #include "globe/LevelOfDetail.h"
+#include "globe/SegmentList.h"
 #include "globe/TerraxParameter.h"
 #include "graphics/DocumentPatch.h"
 #include "graphics/DrawLine.h"
@@ -42,6 +45,8 @@
 #include "interaction/UserLegendInfo.h"
 #include "platform/messages.h"
 #include "uiresources/Z3DResourceList.h"
+
+class CVTOSzene;
 
 // The user record: its first word points at the user name that scenes name as their owner.
 struct SUserRecord {
@@ -222,6 +227,83 @@ class C3DTerrax : public CTerraxParameter {
   // Forgets the current stroke, polygon and measuring leg when another command removed them.
   void ForgetRemovedStrokes();
 
+  // ---- The content server, scenes, scene lists and printing (content/).
+
+  // The server test of start-up (not in the offline start): the alive check of the server that
+  // ServerTestHost names, with gModalActive raised meanwhile (and given its earlier value back); the
+  // connection that stays open for the whole run; the configuration; the hello exchange. Returns
+  // true, or ends the process itself: after its message when the server cannot be reached or the
+  // connection not opened (exit code 1); without one when the configuration is unusable or no hello
+  // reply comes (1), or when the user chose to get the new version (0).
+  bool TestServer();
+  // The alive check: true when "/alive.txt" was answered, whatever the answer, within the limit of
+  // mServerLink; false as soon as no connection can be made.
+  bool CheckServerAlive(const char* host);
+  // Opens the connection of the run and reads the configuration. False when the connection cannot
+  // be opened; true when the configuration was applied; otherwise the process ends (see TestServer;
+  // without a configuration reply the settings hint is shown and the settings tool started first).
+  bool ConnectServer(const char* host);
+  // Receives, stores and applies the configuration, and copies its lists into the object's lists
+  // (CServerLink's results CONFIG_*).
+  int ReadServerConfig();
+  // The hello exchange (CServerLink::SendHelloMessage); without a reply the process ends (exit code
+  // 1, no message).
+  void SendHelloMessage();
+  // A file of the server into a local file (replacing it), or into the document file cache under
+  // the key; false, after the message, when it did not arrive. Both stop a busy texture worker first.
+  bool DownloadFile(const char* serverPath, const char* localFile);
+  bool DownloadToCache(const char* serverPath, const char* key, CFileCache* cache);
+  // The first online link of the configuration with that key; null when there is none.
+  const SOnlineLink* FindLink(const char* key) const;
+  // The progress box (ShowMessageKnot, HideMessageKnot) is declared with the documents below.
+
+  // Saves the globe's state as a new scene file of the drawings folder under the name and shows the
+  // rebuilt list; a file that cannot be written is told to the user.
+  void SzeneSpeichern(const std::string& name);
+  // Reads a scene file and applies it; a file that is no scene shows "ParseXmlContent Error" and
+  // changes nothing.
+  void LoadSzeneFile(const char* path);
+  void SzeneLaden(CVTOSzene& scene);
+  void CollectSceneLayers(CVTOSzene& scene);
+  void CollectUserTexts(CVTOSzene& scene);
+  // Every row of the layer table switched off; one row switched on or off (its option bit, then
+  // its action). A row outside the table does nothing.
+  void ClearSceneLayers();
+  void SetSceneLayer(int32_t row, bool on);
+  // The legend rows take the texts of their text fields; the legend's interface from the rows.
+  void ReadUserLegendTexts();
+  void ShowUserLegend();
+
+  // The scene lists of the drawings folder (gContext.mZeichnungenPath) and of the server.
+  std::string NewSceneFilePath();
+  int32_t ReadSceneCounter();
+  void WriteSceneCounter(int32_t counter);
+  bool LoadSzenenListeFile();
+  bool LoadServerSzenenListe(int32_t kind);
+  void SortSzenenListe(int32_t order);
+  // Fills "Szenenlist" with the names of the list, row r for entry r.
+  void ShowSzenenListe();
+  bool SzeneNameExists(const std::string& name) const;
+  bool DeleteSzene(const std::string& name);
+  // The delete button of the scene dialog, with its hint or its question (gModalActive raised).
+  void AskDeleteSzene();
+
+  // The legend rows the next print shows (null: none).
+  void SetPrintLegend(const CUserLegendList* legend);
+
+  // Defined by the code of the other parts of the program: the streaming, the frame, the overlays,
+  // the documents and the interaction tools.
+  void StopTextureThread();  // returns once the texture worker is idle
+  void Redraw();             // draws a frame
+  void SetMapType(int type);
+  void ReloadAllSegments();
+  void SetDisplayOption(int id, bool on);
+  void UpdateVisibleStrings();
+  void ClearTessObjects();
+  static std::string GetUserLegendFieldName(int32_t index);
+  void ShowUserLegendEntry(int32_t row, int32_t colourIndex);
+  void HideUserLegendEntries();
+
   // The documents of the online atlas (content/).
 
   // The progress box: its two lines, the knot "MessageKnot" shown and one frame drawn so that it
@@ -308,25 +390,15 @@ class C3DTerrax : public CTerraxParameter {
 
   // ---- Defined by the code of the other parts of the program.
 
-  // The server link, the streaming, the frame and the overlays.
-  bool DownloadFile(const char* serverPath, const char* localFile);
-  bool DownloadToCache(const char* serverPath, const char* key, CFileCache* cache);
+  // The streaming, the frame and the overlays.
   bool FlyStep();
   GLuint* CreateSplitTextures(const char* file, int columns, int rows, const STextureParams& params);
-  void StopTextureThread();
   void SetLineLayer(int layer, bool on);
-  void SetMapType(int type);
-  void SetDisplayOption(int id, bool on);
-  void ReloadAllSegments();
-  void ClearTextSegments();  // empties the town and airport tiles (mTextSegmentList)
-  void UpdateVisibleStrings();
   void RotateGlobe(double dx, double dy);
   void DeleteSelected();
   bool PickLayoutText(int x, int yFromBottom);
-  CTextureTableau* UserTextTableau();  // the font tableau of the user texts
   void SelectHoveredTown();            // marks the town under the pointer selected, if there is one
   void DrawSceneForCapture();
-  void Redraw();
   // The view action after a change of the view: the zoom step (+1 out, -1 in, 0 none) and whether
   // the zoom slider follows.
   void Action(int zoomStep, int updateSlider);
@@ -351,27 +423,12 @@ class C3DTerrax : public CTerraxParameter {
   bool UpdateMeasuringPoint();
   void AddUserLegendColour(int colourIndex);
   void GetPaletteColour(int index, float rgba[4]);
-  void ClearTessObjects();
   void DeleteTessObjectsOfColour(int colourIndex);
   void DeleteUserLegendRow(int row);
-  void HideUserLegendEntries();
   void UpdateUserLegendBox();
   void UpdatePanelStatus();
   void ToggleFlight();
   void StartFlight();
-  // The scenes, links and printing.
-  bool LoadSzenenListeFile();
-  void ShowSzenenListe();
-  void SortSzenenListe(int order);
-  bool LoadServerSzenenListe(int kind);
-  void AskDeleteSzene();
-  bool SzeneNameExists(const std::string& name);
-  bool DeleteSzene(const std::string& name);
-  void SzeneSpeichern(const std::string& name);
-  void LoadSzeneFile(const char* path);
-  const SOnlineLink* FindLink(const char* key);
-  // The user legend that the next print shows.
-  void SetPrintLegend(const CUserLegendList* legend);
 
   // The start-up of the program (its own steps, defined with the program's entry).
 
@@ -386,8 +443,8 @@ class C3DTerrax : public CTerraxParameter {
 
   // Defined by the code of the other parts of the program, which the window procedure, the message
   // loop and the start-up call: the frame update and the window's events (interaction tools), the
-  // texture worker (streaming), the server test (server link), the overlays' fonts and labels.
-  bool TestServer();
+  // texture worker (streaming), the overlays' fonts and labels; the server test and Redraw are
+  // declared above.
   void OnResize(plat::GLWindow* window, int width, int height, bool redraw);
   void OnCloseRequest();
   void GetMinMaxInfo(plat::MINMAXINFO* info);
@@ -443,7 +500,7 @@ class C3DTerrax : public CTerraxParameter {
   CGL_TriangleObject mSprawls;        // the urban areas
   bool mSprawlsLoaded;
   std::vector<CGL_TriangleObject*> mTriangleObjects;
-  CTessObjectList mTessObjects;  // the user's filled polygons
+  CTessObjectList mTessObjects;  // the user's filled polygons, owned
   CGL_PolyLines mPolyLines[2];
   CGL_DrawLine mDrawLine;   // the drawings of the pen, line and polygon tools
   CGL_DrawLine mDrawLine2;  // the interaction tools' second drawing
@@ -467,6 +524,26 @@ class C3DTerrax : public CTerraxParameter {
   SDrawStyle mLineStyle;
   GLuint* mBaseTextures;  // the 10 x 5 textures of the level-0 base map; null until made, never freed
   STextureParams mBaseTextureParams;
+
+  // The content server, scenes and printing.
+  CServerLink mServerLink;  // set up from the process context at every use
+  std::vector<SOnlineLink> mOnlineLinks;     // the configuration's ON_LINK records
+  std::vector<SServerAtlasInfo> mAtlasList;  // its ATINF records
+  int32_t mMaxProfile = 14;                  // its PARAM MAXPROFILE
+  CSzenenListe mSzenenListe;                 // the list of "Szenenlist"
+  CDrucker mDrucker;                         // the one printer object of the run
+
+  // The state of the other parts that scenes save and apply.
+  float mLongitude = 0.0f, mLatitude = 0.0f;  // the view centre, degrees (the altitude: gZoomDistanceKm)
+  CSignPosList mSignList;                     // the placed signs
+  SSignPos* mSelectedSign = nullptr;          // an element of mSignList, or none
+  CUserLegendList mUserLegendList;            // the user legend's rows
+  CTextureTableau* mUserTextFont = nullptr;   // the font tableau of the user texts (mUserTexts)
+  CGL_TextString* mSelectedUserText = nullptr;  // a label of mUserTexts, or none
+  CVertexList* mAktLine = nullptr;            // the stroke being drawn (of mCurrentDrawing), or none
+  bool mObjectClicked = false;                // the press hit an interface element: no drag turns the globe
+  CLineSegmentList mLineSegmentList;          // the line tiles of the line layers
+  CLineSegmentList mTextSegmentList;          // the town and airport tiles
 
   // The documents of the online atlas.
   CDocumentLists mDocumentLists;  // mDocuments, mPipeDocuments, the active list, the rows and themes
@@ -528,7 +605,6 @@ class C3DTerrax : public CTerraxParameter {
   int32_t mPrevX = 0, mPrevY = 0;
   bool mMoved = false;          // the pointer moved since the press: a drag, not a click
   bool mTurning = false;        // the pointer turned the globe
-  bool mObjectClicked = false;  // the press hit an interface element: no drag turns the globe
   bool mMiddleButtonDown = false;
   float mGrabX = 0, mGrabY = 0;  // the pointer's offset inside the pressed slider knob
   float mRingGrabAngle = 0;      // degrees, pointer angle minus ring angle at the press
@@ -559,21 +635,13 @@ class C3DTerrax : public CTerraxParameter {
   int32_t mStiftMode = ESTIFT_NONE;
   int32_t mStiftFill = ESTIFTFILL_DRAW;
   CGL_DrawLine* mCurrentDrawing = &mDrawLine;
-  CVertexList* mCurrentStroke = nullptr;           // the stroke being drawn, a stroke of mCurrentDrawing
   CVertexPolyline* mCurrentFilledPolyline = nullptr;  // the polygon being drawn, a stroke of mDrawLine
   C3DObjectListElem* mHoveredObject = nullptr;     // the placed model under the pointer
   float mPenModelHeight = 0.5f;                    // handed with every pen point
   float mMeasureLongitude = 0, mMeasureLatitude = 0;  // degrees, the globe point under the pointer
   CMessKreisList mMessKreisList;                   // the measuring legs
   CMessKreis* mCurrentLeg = nullptr;
-  CSignPosList mSigns;                             // the placed signs, in placement order
-  SSignPos* mSelectedSign = nullptr;               // an element of mSigns, or none
   std::vector<int> mSignListRows[2];               // the cells of the rows of "Signlist1", "Signlist2"
-  CUserLegendList mUserLegend;
-  // The scenes and the server configuration's lists.
-  CSzenenListe mSzenenListe;                       // the rows of "Szenenlist", the scene last chosen
-  std::vector<SOnlineLink> mOnlineLinks;           // of the server configuration
-  std::vector<SServerAtlasInfo> mAtlasInfos;
 };
 
 // Defined by the globe's overlay code: the line layer's visible flag; clip plane 0 through the

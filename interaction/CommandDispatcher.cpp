@@ -79,7 +79,7 @@ void TownClass(C3DTerrax& t, int32_t id, bool pressed) { t.SetDisplayOption(id, 
 void Airports(C3DTerrax& t, int32_t id, bool pressed) {
   t.SetDisplayOption(id, pressed);
   t.ReloadAllSegments();
-  t.ClearTextSegments();
+  t.mTextSegmentList.RemoveAll();
 }
 
 void PhysicalMap(C3DTerrax& t, int32_t, bool) { t.SetMapType(0); }
@@ -166,7 +166,7 @@ void AtlasPage(C3DTerrax& t, int32_t, bool) {
   if (t.mDocumentActive != 1) return;  // the button belongs to an active document
   int32_t page = 0, map = 0, sub = 0;
   SplitDocumentKey(t.mActiveDocument.mKey, page, map, sub);
-  for (const SServerAtlasInfo& info : t.mAtlasInfos) {
+  for (const SServerAtlasInfo& info : t.mAtlasList) {
     if (info.mAtlasCode != t.mSaveAtlasCode) continue;
     if (!IsHostName(info.mHost)) {
       gDebug << "***** atlas page: no host name: " << info.mHost.c_str() << DEBUG_ENDL;
@@ -231,11 +231,12 @@ void DeleteAllDrawings(C3DTerrax& t, int32_t, bool) {
     t.ClearMeasure();
     t.ClearTessObjects();
     t.mUserTexts.RemoveAll();  // the selected one with them
-    t.mSigns.RemoveAll();
+    t.mSelectedUserText = nullptr;
+    t.mSignList.RemoveAll();
     t.mSelectedSign = nullptr;
     t.UpdateVisibleStrings();
     t.EndStroke();
-    t.mUserLegend.RemoveAll();
+    t.mUserLegendList.RemoveAll();
     t.HideUserLegendEntries();
     t.UpdateUserLegendBox();
   }
@@ -304,7 +305,7 @@ void AddLayoutText(C3DTerrax& t, int32_t, bool) {
   const std::string text = t.GetTextFieldText("LayoutTextFld");
   float lon = 0, lat = 0;
   CenterLonLat(static_cast<float>(t.mRotX), static_cast<float>(t.mRotY), &lon, &lat);
-  t.mUserTexts.AddUserText(text.c_str(), t.UserTextTableau(), lon, lat, gContext.gZoomDistanceKm / 120000.0, 0, false);
+  t.mUserTexts.AddUserText(text.c_str(), t.mUserTextFont, lon, lat, gContext.gZoomDistanceKm / 120000.0, 0, false);
   t.UpdateVisibleStrings();
   t.Redraw();
 }
@@ -316,11 +317,15 @@ void ColourChooser(C3DTerrax& t, int32_t, bool) {
   t.ActivateResource("MinoSignDlg", false);
 }
 
-// The selected user text, found by its selection mark.
+// The selected user text: the one the globe keeps as selected while it is still among the user
+// texts, else the one with the selection mark.
 CGL_TextString* SelectedUserText(C3DTerrax& t) {
-  for (CGL_TextString* text = t.mUserTexts.mFirst; text; text = text->GetNextElem())
-    if (text->mFlags & LABEL_SELECTED) return text;
-  return nullptr;
+  CGL_TextString* marked = nullptr;
+  for (CGL_TextString* text = t.mUserTexts.mFirst; text; text = text->GetNextElem()) {
+    if (text == t.mSelectedUserText) return text;
+    if (!marked && (text->mFlags & LABEL_SELECTED)) marked = text;
+  }
+  return marked;
 }
 
 void TurnOrScale(C3DTerrax& t, int32_t id, bool) {
@@ -382,7 +387,7 @@ void DeleteColourRow(C3DTerrax& t, int32_t id, bool) {
   t.EndStroke();
   int colour = -1;
   int n = 0;
-  for (const CUserLegendInfo* entry = t.mUserLegend.mFirst; entry; entry = entry->GetNextElem()) {
+  for (const CUserLegendInfo* entry = t.mUserLegendList.mFirst; entry; entry = entry->GetNextElem()) {
     if (n++ == row) {
       colour = entry->mColorIndex;
       break;
@@ -746,7 +751,7 @@ void C3DTerrax::ResetNorth() {
 void C3DTerrax::ResetTilt() { mTilt = 0; }
 
 void C3DTerrax::PrintView() {
-  SetPrintLegend(&mUserLegend);
+  SetPrintLegend(&mUserLegendList);
   DrawSceneForCapture();
   mLeftButtonDown = false;
   const bool before = gModalActive;

@@ -44,13 +44,13 @@ CVertexList* NewStroke(int32_t kind) {
 }  // namespace
 
 void C3DTerrax::EndStroke() {
-  mCurrentStroke = nullptr;
+  mAktLine = nullptr;
   mCurrentFilledPolyline = nullptr;
 }
 
 void C3DTerrax::ForgetRemovedStrokes() {
   // Only the pointers' values are compared; nothing removed is touched.
-  if (mCurrentStroke && !HasStroke(*mCurrentDrawing, mCurrentStroke)) mCurrentStroke = nullptr;
+  if (mAktLine && !HasStroke(*mCurrentDrawing, mAktLine)) mAktLine = nullptr;
   if (mCurrentFilledPolyline && !HasStroke(mDrawLine, mCurrentFilledPolyline)) mCurrentFilledPolyline = nullptr;
   if (mCurrentLeg && !HasLeg(mMessKreisList, mCurrentLeg)) mCurrentLeg = nullptr;
 }
@@ -65,7 +65,7 @@ void C3DTerrax::SetStiftDown() {
   CVertexList* made = nullptr;
   if (kind == DRAWMODE_POLYLINE || kind == DRAWMODE_POLYGON) {
     // Polylines keep their stroke across clicks: every click adds a point.
-    if (!mCurrentStroke) {
+    if (!mAktLine) {
       made = NewStroke(kind);
       if (kind == DRAWMODE_POLYGON) {
         made->mFilled = 1;
@@ -75,7 +75,7 @@ void C3DTerrax::SetStiftDown() {
   } else {
     made = NewStroke(kind);
   }
-  if (made) mCurrentStroke = made;
+  if (made) mAktLine = made;
 
   if (mStiftMode == ESTIFT_MEASURE) {
     mCurrentLeg = mMessKreisList.NewCircle();
@@ -97,7 +97,7 @@ void C3DTerrax::SetStiftDown() {
 
 void C3DTerrax::SetStiftVertex() {
   ForgetRemovedStrokes();
-  if (!mCurrentStroke) {
+  if (!mAktLine) {
     // A stroke starts only where the pointer meets the globe; SetStiftDown comes back here.
     if (mStiftMode == ESTIFT_PEN && UpdateMeasuringPoint()) SetStiftDown();
     return;
@@ -106,14 +106,14 @@ void C3DTerrax::SetStiftVertex() {
     // Beside the globe the stroke waits for the pointer to come back rather than jump to an old
     // point.
     if (!UpdateMeasuringPoint()) return;
-    mCurrentStroke->AddVertex(mMeasureLongitude + 90.0, mMeasureLatitude - 90.0, 0.0, mPenModelHeight);
+    mAktLine->AddVertex(mMeasureLongitude + 90.0, mMeasureLatitude - 90.0, 0.0, mPenModelHeight);
   } else if (mStiftMode == ESTIFT_MEASURE) {
     const double lon = mMeasureLongitude, lat = mMeasureLatitude;
     if (!mCurrentLeg) mCurrentLeg = mMessKreisList.NewCircle();
     if (mMessKreisList.GetCount() > 1 && !mCurrentLeg->mEndSet) {
       if (CMessKreis* previous = mCurrentLeg->GetPrevElem()) previous->SetEnd(lon, lat);
     }
-    mCurrentStroke->AddVertex(lon + 90.0, lat - 90.0, 0.0, mPenModelHeight);
+    mAktLine->AddVertex(lon + 90.0, lat - 90.0, 0.0, mPenModelHeight);
     if (mCurrentLeg->mEndSet) {
       mCurrentLeg->SetEnd(lon, lat);
     } else {
@@ -154,7 +154,7 @@ void C3DTerrax::ClearPenAndMeasure() {
   if (gPenObject) gPenObject->mFlags &= ~static_cast<unsigned>(OBJ_VISIBLE);
   mStiftMode = ESTIFT_NONE;
   mCurrentLeg = nullptr;
-  if (mCurrentDrawing == &mMeasureDrawing) mCurrentStroke = nullptr;  // its strokes go now
+  if (mCurrentDrawing == &mMeasureDrawing) mAktLine = nullptr;  // its strokes go now
   mMeasureDrawing.RemoveAll();
   mMessKreisList.Clear();
 }
@@ -172,7 +172,7 @@ void C3DTerrax::MiddleButtonDown(intptr_t lParam) {
   CGL_DrawLine& drawing = *mCurrentDrawing;
   const int32_t kind = drawing.mKind == DRAWMODE_POLYGON ? DRAWMODE_POLYLINE : drawing.mKind;
   CVertexList* stroke = NewStroke(kind);
-  mCurrentStroke = stroke;
+  mAktLine = stroke;
   drawing.AppendVertexList(stroke);
   stroke->Init(drawing.mColor, kPenModelStrokeRadius, kPenModelStrokeRadius);
   stroke->mWidth = drawing.mWidth;

@@ -182,6 +182,7 @@ void C3DTerrax::LeftButtonDown(intptr_t lParam) {
       mSignMoveMode = true;
       mTextMoveMode = false;
       mUserTexts.ClearSelection();
+      mSelectedUserText = nullptr;
     } else if (PickLayoutText(p.x, yFromBottom)) {
       mTextMoveMode = true;
       mSignMoveMode = false;
@@ -297,10 +298,10 @@ void C3DTerrax::LeftButtonUp(intptr_t lParam) {
       const int32_t kind = mDrawLine.mKind;
       if (kind == DRAWMODE_POLYLINE || kind == DRAWMODE_POLYGON) {
         SetStiftVertex();
-      } else if (!mCurrentStroke && (kind == DRAWMODE_FREEHAND || kind == DRAWMODE_FREEHAND_FILLED)) {
+      } else if (!mAktLine && (kind == DRAWMODE_FREEHAND || kind == DRAWMODE_FREEHAND_FILLED)) {
         SetStiftVertex();  // a click without movement leaves a dot
       }
-      if (kind == DRAWMODE_POLYGON && mCurrentFilledPolyline && mCurrentStroke == mCurrentFilledPolyline) {
+      if (kind == DRAWMODE_POLYGON && mCurrentFilledPolyline && mAktLine == mCurrentFilledPolyline) {
         // The polygon's shape is made for its polyline and kept for it while it grows.
         if (mDrawLine.mCurrentLine != mCurrentFilledPolyline) {
           mDrawLine.ClearCurrent();
@@ -315,12 +316,12 @@ void C3DTerrax::LeftButtonUp(intptr_t lParam) {
   }
   ArrowCursor();
   // Free hand filled: the stroke of this press is filled; an older outline is left as it is.
-  if (mStiftMode == ESTIFT_PEN && !mObjectClicked && mStiftFill == ESTIFTFILL_FILL && mCurrentStroke &&
-      mCurrentStroke == mDrawLine.mLast && !mCurrentStroke->mFilled && mCurrentStroke->mPointCount > 2)
+  if (mStiftMode == ESTIFT_PEN && !mObjectClicked && mStiftFill == ESTIFTFILL_FILL && mAktLine &&
+      mAktLine == mDrawLine.mLast && !mAktLine->mFilled && mAktLine->mPointCount > 2)
     mDrawLine.CreateTessObject(&mTessObjects);
   SelectHoveredTown();
   // A polygon still being drawn keeps its shape until its stroke ends.
-  const bool polygonGoesOn = mCurrentFilledPolyline && mCurrentStroke == mCurrentFilledPolyline;
+  const bool polygonGoesOn = mCurrentFilledPolyline && mAktLine == mCurrentFilledPolyline;
   if (!tessellated && !polygonGoesOn) mDrawLine.ClearCurrent();
 
   mSignMoveMode = false;

@@ -45,19 +45,8 @@ namespace {
 std::string S(long long v) { return std::to_string(v); }
 }  // namespace
 
-CTextureTableau* gTownFont = nullptr;
-CTextureTableau* gTownFontSelected = nullptr;
-
 void C3DTerrax::UpdateUserLegendBox() { Record("UpdateUserLegendBox"); }
 void C3DTerrax::EndControlDrag() { Record("EndControlDrag"); }
-bool C3DTerrax::TestServer() {
-  Record("TestServer");
-  return true;
-}
-bool C3DTerrax::DownloadFile(const char* serverPath, const char* localFile) {
-  Record(std::string("DownloadFile ") + serverPath);
-  return false;
-}
 GLuint* C3DTerrax::CreateSplitTextures(const char*, int columns, int rows, const STextureParams&) {
   Record("CreateSplitTextures");
   return new GLuint[static_cast<size_t>(columns) * rows]();
@@ -71,7 +60,6 @@ void C3DTerrax::SetLevelClipPlanes() { Record("SetLevelClipPlanes"); }
 void C3DTerrax::LoadStringListFonts() { Record("LoadStringListFonts"); }
 void C3DTerrax::SetFont(int id) { Record("SetFont " + S(id)); }
 void C3DTerrax::LoadTextLists() { Record("LoadTextLists"); }
-void SetLineLayerVisible(int, bool) {}
 void SetBackClipPlane() {}
 void SetDefaultMaterial() { Record("SetDefaultMaterial"); }
 void C3DTerrax::InitSigns() { Record("InitSigns"); }
@@ -113,21 +101,15 @@ void COpenGL::DrawEndScreen() { Record("DrawEndScreen"); }
 void COpenGL::IntroAction() { Record("IntroAction"); }
 
 // What the interaction tools and the documents ask of the other parts.
-bool C3DTerrax::DownloadToCache(const char* serverPath, const char*, CFileCache*) {
-  Record(std::string("DownloadToCache ") + serverPath);
-  return false;
-}
 bool C3DTerrax::FlyStep() { return false; }
 void C3DTerrax::SetLineLayer(int layer, bool on) { Record("SetLineLayer " + S(layer) + " " + S(on)); }
 void C3DTerrax::SetMapType(int type) { Record("SetMapType " + S(type)); }
 void C3DTerrax::SetDisplayOption(int id, bool on) { Record("SetDisplayOption " + S(id) + " " + S(on)); }
 void C3DTerrax::ReloadAllSegments() { Record("ReloadAllSegments"); }
-void C3DTerrax::ClearTextSegments() { Record("ClearTextSegments"); }
 void C3DTerrax::UpdateVisibleStrings() { Record("UpdateVisibleStrings"); }
 void C3DTerrax::RotateGlobe(double, double) { Record("RotateGlobe"); }
 void C3DTerrax::DeleteSelected() { Record("DeleteSelected"); }
 bool C3DTerrax::PickLayoutText(int, int) { return false; }
-CTextureTableau* C3DTerrax::UserTextTableau() { return nullptr; }
 void C3DTerrax::SelectHoveredTown() {}
 void C3DTerrax::DrawSceneForCapture() { Record("DrawSceneForCapture"); }
 void C3DTerrax::SearchFieldEnter() { Record("SearchFieldEnter"); }
@@ -150,17 +132,8 @@ void C3DTerrax::ClearTessObjects() { Record("ClearTessObjects"); }
 void C3DTerrax::DeleteTessObjectsOfColour(int index) { Record("DeleteTessObjectsOfColour " + S(index)); }
 void C3DTerrax::DeleteUserLegendRow(int row) { Record("DeleteUserLegendRow " + S(row)); }
 void C3DTerrax::HideUserLegendEntries() { Record("HideUserLegendEntries"); }
+void C3DTerrax::ShowUserLegendEntry(int32_t row, int32_t) { Record("ShowUserLegendEntry " + S(row)); }
+std::string C3DTerrax::GetUserLegendFieldName(int32_t index) { return "UsrLegTxt" + S(index + 1); }
 void C3DTerrax::UpdatePanelStatus() {}
 void C3DTerrax::ToggleFlight() { Record("ToggleFlight"); }
 void C3DTerrax::StartFlight() { Record("StartFlight"); }
-bool C3DTerrax::LoadSzenenListeFile() { return false; }
-void C3DTerrax::ShowSzenenListe() { Record("ShowSzenenListe"); }
-void C3DTerrax::SortSzenenListe(int order) { Record("SortSzenenListe " + S(order)); }
-bool C3DTerrax::LoadServerSzenenListe(int) { return false; }
-void C3DTerrax::AskDeleteSzene() { Record("AskDeleteSzene"); }
-bool C3DTerrax::SzeneNameExists(const std::string&) { return false; }
-bool C3DTerrax::DeleteSzene(const std::string&) { return false; }
-void C3DTerrax::SzeneSpeichern(const std::string& name) { Record("SzeneSpeichern " + name); }
-void C3DTerrax::LoadSzeneFile(const char* path) { Record(std::string("LoadSzeneFile ") + path); }
-const SOnlineLink* C3DTerrax::FindLink(const char*) { return nullptr; }
-void C3DTerrax::SetPrintLegend(const CUserLegendList*) {}

@@ -14,6 +14,7 @@
 
 #include "globe/FlagFiles.h"
 #include "globe/GlobalContext.h"
+#include "globe/LineLayers.h"
 #include "globe/Program.h"
 #include "globe/Terrax.h"
 #include "interaction/ButtonTables.h"
@@ -85,8 +86,13 @@ class InterfaceState : public ::testing::Test {
     mUi.Bind(RecordCommand, &mHost);
     gReslistInterface = &mUi;
     Terrax3D = &mGlobe;
+    for (SLineLayer& layer : gLineLayers) {
+      mSavedVisible.push_back(layer.visible);
+      layer.visible = 0;
+    }
   }
   void TearDown() override {
+    for (int layer = 0; layer < kLineLayerCount; ++layer) gLineLayers[layer].visible = mSavedVisible[layer];
     Terrax3D = nullptr;
     gReslistInterface = nullptr;
     gContext.mSettPath = mSavedSettings;
@@ -109,6 +115,7 @@ class InterfaceState : public ::testing::Test {
   float mSavedScale = 1;
   SZ3DHostBlock mHost;
   CZ3DReslistInterface mUi;
+  std::vector<int32_t> mSavedVisible;  // the line layers' visible words
   CTestGlobe mGlobe;
 };
 
@@ -162,7 +169,6 @@ TEST_F(InterfaceState, TheStepsRunInTheirOrder) {
       "UpdateVisibleStrings",
       "UpdateVisibleStrings",
       "UpdateVisibleStrings",
-      "SetLineLayerVisible 11 1",
       "UI SetButtonState KilometerBt 1",
       "UI SetButtonState MeilenBt 0",
       "UpdateUserLegendBox",
@@ -170,6 +176,7 @@ TEST_F(InterfaceState, TheStepsRunInTheirOrder) {
   expected.insert(expected.end(), rest.begin(), rest.end());
   EXPECT_EQ(neighbours::gCalls, expected);
   EXPECT_FALSE(mGlobe.mUserLegendShown);
+  for (int layer = 0; layer < kLineLayerCount; ++layer) EXPECT_EQ(gLineLayers[layer].visible, layer == 11 ? 1 : 0) << layer;
   EXPECT_TRUE(mGlobe.mReady);
   // The edition's regional documents are the ones offered.
   EXPECT_EQ(mGlobe.mSaveAtlasCode, 100760);
@@ -251,15 +258,17 @@ TEST_F(InterfaceState, TownsReliefLayersAndNameCategoriesFollowTheirOptions) {
     label->mKind = kind;
     label->mFlags |= LABEL_ENABLED;
   }
+  SetLineLayerVisible(3, true);
   mGlobe.SetTerraxFlags();
   for (int i = 0; i < 256; ++i) EXPECT_EQ(mGlobe.mTownDrawState[i], i == 5 ? 1 : 0) << i;
   // The relief option is off: no patch counts as built.
   for (int i = 0; i < kProfilePatchCount; ++i) EXPECT_FALSE(mGlobe.mProfilePatches[i].mFlags & OBJ_BUILT) << i;
   EXPECT_TRUE(Sent("UI SetButtonState ProfileButton 0"));
-  // Layers are only switched on; in the order of the layer table.
-  EXPECT_EQ(CallsOf("SetLineLayerVisible"), (std::vector<std::string>{"SetLineLayerVisible 0 1",
-                                                                      "SetLineLayerVisible 7 1",
-                                                                      "SetLineLayerVisible 10 1"}));
+  // Layers are only switched on: layer 3 (motorways, its option off) was on before and stays on.
+  for (int layer = 0; layer < kLineLayerCount; ++layer) {
+    const bool on = layer == 0 || layer == 3 || layer == 7 || layer == 10;
+    EXPECT_EQ(gLineLayers[layer].visible, on ? 1 : 0) << layer;
+  }
   const CGL_TextString* label = mGlobe.mPlaceNames.mFirst;
   EXPECT_TRUE(label->mFlags & LABEL_ENABLED);
   EXPECT_FALSE(label->GetNextElem()->mFlags & LABEL_ENABLED);

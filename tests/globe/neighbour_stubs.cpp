@@ -1,10 +1,8 @@
 #include "tests/globe/neighbour_stubs.h"
 
-#include <cstring>
+#include <cstdio>
 #include <sstream>
 
-#include "base/FileIO.h"
-#include "content/WinHttp.h"
 #include "globe/GlobalContext.h"
 #include "globe/LevelOfDetail.h"
 #include "globe/Program.h"
@@ -14,12 +12,8 @@
 namespace neighbours {
 
 std::vector<std::string> gCalls;
-std::map<std::string, std::string> gServerFiles;
-CWinHttp* gHttp = nullptr;
 bool gPickSign = false;
 bool gPickLayoutText = false;
-bool gSceneListLoads = true;
-bool gServerSceneListLoads = true;
 bool gRingAngleFound = false;
 float gRingAngle = 0;
 double gPoint[2] = {10, 20};
@@ -28,17 +22,20 @@ std::map<const CMessKreis*, SLeg> gLegs;
 
 void Reset() {
   gCalls.clear();
-  gServerFiles.clear();
   gPickSign = false;
   gPickLayoutText = false;
-  gSceneListLoads = true;
-  gServerSceneListLoads = true;
   gRingAngleFound = false;
   gRingAngle = 0;
   gPoint[0] = 10;
   gPoint[1] = 20;
   gPointUnder = nullptr;
   gLegs.clear();
+}
+
+std::string Number(double v) {
+  char text[40];
+  std::snprintf(text, sizeof(text), "%.9g", v);
+  return text;
 }
 
 std::vector<std::string> CallsOf(const std::string& prefix) {
@@ -88,47 +85,6 @@ using neighbours::D;
 using neighbours::Record;
 using neighbours::S;
 
-namespace {
-
-// One "?file=" request of the content server through the test's binding: the file's bytes when the
-// reply is a file (type 7); false otherwise.
-bool ReceiveFile(const char* serverPath, std::string* bytes) {
-  const std::string request = std::string(gContext.mServerScript ? gContext.mServerScript : "") + "?file=" + serverPath;
-  int length = 0;
-  char* reply = neighbours::gHttp->ReceiveData(request.c_str(), &length);
-  if (!reply) return false;
-  const bool file = length >= 8 && std::memcmp(reply, "IMSG", 4) == 0 && reply[4] == 7 && reply[5] == 0 &&
-                    reply[6] == 0 && reply[7] == 0;
-  if (file) bytes->assign(reply + 8, static_cast<size_t>(length - 8));
-  neighbours::gHttp->Delete(reply);
-  return file;
-}
-
-bool ServerFile(const char* serverPath, std::string* bytes) {
-  if (neighbours::gHttp) return ReceiveFile(serverPath, bytes);
-  auto it = neighbours::gServerFiles.find(serverPath);
-  if (it == neighbours::gServerFiles.end()) return false;
-  *bytes = it->second;
-  return true;
-}
-
-}  // namespace
-
-bool C3DTerrax::DownloadFile(const char* serverPath, const char* localFile) {
-  Record(std::string("DownloadFile ") + serverPath + " " + localFile);
-  std::string bytes;
-  return ServerFile(serverPath, &bytes) && CFileIO::WriteFile(localFile, bytes.data(), bytes.size());
-}
-
-bool C3DTerrax::DownloadToCache(const char* serverPath, const char* key, CFileCache* cache) {
-  Record(std::string("DownloadToCache ") + serverPath + " " + key);
-  std::string bytes;
-  return ServerFile(serverPath, &bytes) && cache && cache->AddFile(key, bytes.data(), bytes.size());
-}
-
-void C3DTerrax::StopTextureThread() { Record("StopTextureThread"); }
-void C3DTerrax::Redraw() { Record("Redraw"); }
-
 // The view motion's fly-to step: the view centre moves by the record's increments, the altitude
 // climbs while climbing steps remain and descends after them.
 bool C3DTerrax::FlyStep() {
@@ -164,7 +120,6 @@ void C3DTerrax::SetMapType(int type) {
 }
 void C3DTerrax::SetDisplayOption(int id, bool on) { Record("SetDisplayOption " + S(id) + " " + S(on)); }
 void C3DTerrax::ReloadAllSegments() { Record("ReloadAllSegments"); }
-void C3DTerrax::ClearTextSegments() { Record("ClearTextSegments"); }
 void C3DTerrax::UpdateVisibleStrings() { Record("UpdateVisibleStrings"); }
 void C3DTerrax::RotateGlobe(double dx, double dy) { Record("RotateGlobe " + D(dx) + " " + D(dy)); }
 void C3DTerrax::DeleteSelected() { Record("DeleteSelected"); }
@@ -174,7 +129,6 @@ bool C3DTerrax::PickLayoutText(int x, int y) {
   mUserTexts.mFirst->mFlags |= LABEL_SELECTED;
   return true;
 }
-CTextureTableau* C3DTerrax::UserTextTableau() { return nullptr; }
 void C3DTerrax::SelectHoveredTown() {}
 void C3DTerrax::DrawSceneForCapture() { Record("DrawSceneForCapture"); }
 void C3DTerrax::Action(int zoomStep, int updateSlider) { Record("Action " + S(zoomStep) + " " + S(updateSlider)); }
@@ -207,7 +161,7 @@ void C3DTerrax::MouseMove(intptr_t lParam) {
   if (p.x == mPrevX && p.y == mPrevY) return;
   const bool freeHand = mStiftFill == ESTIFTFILL_DRAW || mStiftFill == ESTIFTFILL_FILL;
   if (!mLeftButtonDown) {
-    if (mStiftMode != ESTIFT_NONE && freeHand) mCurrentStroke = nullptr;
+    if (mStiftMode != ESTIFT_NONE && freeHand) mAktLine = nullptr;
     int32_t at[2] = {p.x, p.y};
     if (mSmartBoardMode == 0) InterfaceCommand(EZ3DcomMouseMove, at);
     if (mStiftMode == ESTIFT_MEASURE && UpdateMeasuringPoint()) SetStiftVertex();
@@ -238,8 +192,8 @@ void C3DTerrax::PlaceSign(int cell, double longitude, double latitude) {
 }
 bool C3DTerrax::PickSign(int x, int y) {
   Record("PickSign " + S(x) + " " + S(y));
-  if (!neighbours::gPickSign || !mSigns.mFirst) return false;
-  mSelectedSign = mSigns.mFirst;
+  if (!neighbours::gPickSign || !mSignList.mFirst) return false;
+  mSelectedSign = mSignList.mFirst;
   mSelectedSign->mFlags |= SIGN_SELECTED;
   return true;
 }
@@ -251,7 +205,7 @@ void C3DTerrax::ClearMeasure() {
   mMeasureDrawing.RemoveAll();
   mCurrentLeg = nullptr;
   mMessKreisList.Clear();
-  mCurrentStroke = nullptr;
+  mAktLine = nullptr;
 }
 void C3DTerrax::InitMessmodus() {
   Record("InitMessmodus");
@@ -291,47 +245,29 @@ void CMessKreisList::Clear() { RemoveAll(); }
 
 void C3DTerrax::AddUserLegendColour(int colourIndex) { Record("AddUserLegendColour " + S(colourIndex)); }
 void C3DTerrax::GetPaletteColour(int index, float rgba[4]) { neighbours::PaletteColour(index, rgba); }
-void C3DTerrax::ClearTessObjects() { Record("ClearTessObjects"); }
 void C3DTerrax::DeleteTessObjectsOfColour(int colourIndex) { Record("DeleteTessObjectsOfColour " + S(colourIndex)); }
 void C3DTerrax::DeleteUserLegendRow(int row) { Record("DeleteUserLegendRow " + S(row)); }
-void C3DTerrax::HideUserLegendEntries() { Record("HideUserLegendEntries"); }
 void C3DTerrax::UpdateUserLegendBox() { Record("UpdateUserLegendBox"); }
 void C3DTerrax::UpdatePanelStatus() { Record("UpdatePanelStatus"); }
 void C3DTerrax::ToggleFlight() { Record("ToggleFlight"); }
 void C3DTerrax::StartFlight() { Record("StartFlight"); }
 
-// ---- documents, scenes, links and printing
-
-bool C3DTerrax::LoadSzenenListeFile() {
-  Record("LoadSzenenListeFile");
-  return neighbours::gSceneListLoads;
+void C3DTerrax::StopTextureThread() { Record("StopTextureThread"); }
+void C3DTerrax::Redraw() { Record("Redraw"); }
+void C3DTerrax::ClearTessObjects() {
+  Record("ClearTessObjects");
+  for (CGL_TessObject* area : mTessObjects) delete area;
+  mTessObjects.clear();
 }
-void C3DTerrax::ShowSzenenListe() { Record("ShowSzenenListe"); }
-void C3DTerrax::SortSzenenListe(int order) { Record("SortSzenenListe " + S(order)); }
-bool C3DTerrax::LoadServerSzenenListe(int kind) {
-  Record("LoadServerSzenenListe " + S(kind));
-  return neighbours::gServerSceneListLoads;
+std::string C3DTerrax::GetUserLegendFieldName(int32_t index) {
+  char name[24];
+  std::snprintf(name, sizeof(name), "UsrLegTxt%02d", index + 1);
+  return name;
 }
-void C3DTerrax::AskDeleteSzene() { Record("AskDeleteSzene"); }
-bool C3DTerrax::SzeneNameExists(const std::string& name) {
-  return mSzenenListe.SzeneNameExists(name);
+void C3DTerrax::ShowUserLegendEntry(int32_t row, int32_t colourIndex) {
+  Record("ShowUserLegendEntry " + S(row) + " " + S(colourIndex));
 }
-bool C3DTerrax::DeleteSzene(const std::string& name) {
-  Record("DeleteSzene " + name);
-  return true;
-}
-void C3DTerrax::SzeneSpeichern(const std::string& name) { Record("SzeneSpeichern " + name); }
-void C3DTerrax::LoadSzeneFile(const char* path) { Record(std::string("LoadSzeneFile ") + path); }
-const SOnlineLink* C3DTerrax::FindLink(const char* key) {
-  for (const SOnlineLink& link : mOnlineLinks)
-    if (link.mKey == key) return &link;
-  return nullptr;
-}
-void C3DTerrax::SetPrintLegend(const CUserLegendList* legend) {
-  Record("SetPrintLegend " + S(legend ? legend->Count() : -1));
-}
-
-void SetLineLayerVisible(int layer, bool on) { Record("SetLineLayerVisible " + S(layer) + " " + S(on)); }
+void C3DTerrax::HideUserLegendEntries() { Record("HideUserLegendEntries"); }
 
 // The overlay code's clip plane through the globe's centre: given in eye coordinates, so that with
 // the tests' views (the globe's centre at the eye's origin, the viewer on +z) it keeps the half

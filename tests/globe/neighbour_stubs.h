@@ -1,33 +1,23 @@
 // Stand-ins for the main globe object's methods that the other parts of the program define (the
-// server link, the streaming and the frame, the overlays, the scenes, and the interaction tools
-// still to come): every call is recorded in order, downloads write what the test put on the
-// "server" (or what a content server answers), the fly-to step and the jump to a place move the view
-// as the view motion does, and the few answers a caller needs are scripted here.
+// streaming and the frame, the overlays, the user legend, the signs and the interaction tools still
+// to come): every call is recorded in order, the fly-to step moves the view as the view motion does,
+// and the few answers a caller needs are scripted here.
 #pragma once
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "globe/Terrax.h"
 
-class CWinHttp;
-
 namespace neighbours {
 
 // One line per call: the method's name and its arguments, separated by blanks.
 extern std::vector<std::string> gCalls;
-// Server path -> the file's bytes; a path not in the map cannot be downloaded.
-extern std::map<std::string, std::string> gServerFiles;
-// When set, downloads go to the content server through this binding instead (one request each).
-extern CWinHttp* gHttp;
 
 // Scripted answers (Reset restores them).
 extern bool gPickSign;         // PickSign finds a sign (and selects the globe's first placed one)
 extern bool gPickLayoutText;   // PickLayoutText finds a user text (and selects the first)
-extern bool gSceneListLoads;   // LoadSzenenListeFile
-extern bool gServerSceneListLoads;
 extern bool gRingAngleFound;   // GetRingAngle measures gRingAngle
 extern float gRingAngle;
 // The globe point under a window point (pixels from the top left): the position reader's answer;
@@ -42,6 +32,8 @@ struct SLeg {
 extern std::map<const CMessKreis*, SLeg> gLegs;
 
 void Reset();
+// A number as the recorded lines write it (C locale, 9 significant digits).
+std::string Number(double v);
 // The recorded calls whose line starts with the prefix.
 std::vector<std::string> CallsOf(const std::string& prefix);
 // Whether a call of exactly this line was recorded.
@@ -52,8 +44,8 @@ void PaletteColour(int index, float rgba[4]);
 }  // namespace neighbours
 
 // A main globe object that, when a test is done with it, gives back what the program keeps for the
-// whole run: the renderer, the level ellipsoids, the relief patches and the base map's texture names,
-// and the filled polygons (which the user legend's code deletes in the program).
+// whole run: the renderer, the level ellipsoids, the relief patches and the base map's texture names;
+// and the filled polygons, which the interaction tools' code frees in the program.
 class CTestGlobe : public C3DTerrax {
  public:
   ~CTestGlobe();

@@ -1,5 +1,7 @@
 #include "tests/interaction/TerraxHarness.h"
 
+#include <sys/stat.h>
+
 #include "globe/GlobalContext.h"
 #include "globe/Program.h"
 #include "interaction/Interaction.h"
@@ -80,6 +82,9 @@ CTerraxHarness::CTerraxHarness(Z3DSendCommandFn ui, int width, int height) {
   mGlobe = std::make_unique<CTestGlobe>();
   Terrax3D = mGlobe.get();
   gContext.mFallbeispielePath = mFolder.Path();
+  mDrawings = mFolder / "Zeichnungen";
+  ::mkdir(mDrawings.c_str(), 0700);
+  gContext.mZeichnungenPath = mDrawings;
   mGlobe->mDokulistPath = mFolder / "dokulist.txt";
   mUi.RegisterStartupReferences();
   mGlobe->InitButtonMapLegend();
@@ -100,6 +105,7 @@ CTerraxHarness::~CTerraxHarness() {
   gDraggedControl = SZ3DcomData();
   gQuitRequested = false;
   gContext.mFallbeispielePath.clear();
+  gContext.mZeichnungenPath.clear();
   SetInteractionHost(SInteractionHost());
   mGlobe.reset();
   gHarness = nullptr;

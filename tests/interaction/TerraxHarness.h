@@ -54,8 +54,10 @@ class CTerraxHarness {
   // Frame ticks of 16 ms.
   void Ticks(int n);
 
-  // The documents' folder and link file, and what else a test writes.
+  // The documents' folder and link file, and what else a test writes; the drawings folder (the
+  // scenes) inside it.
   testsupport::TempDir mFolder;
+  std::string mDrawings;
   // Web pages the interaction tools opened.
   std::vector<std::string> mPages;
   // Run at every timer message the window gets, also inside nested loops.

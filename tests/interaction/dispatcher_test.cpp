@@ -7,11 +7,14 @@
 #include <cmath>
 #include <functional>
 #include <list>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "base/FileIO.h"
+#include "content/SzenenListe.h"
+#include "content/WinHttp.h"
 #include "globe/FlagFiles.h"
 #include "globe/GlobalContext.h"
 #include "globe/Program.h"
@@ -22,6 +25,7 @@
 #include "tests/interaction/TerraxHarness.h"
 #include "tests/support/OffscreenContext.h"
 #include "tests/support/TempFiles.h"
+#include "tools/fakeserver/FakeContentServer.h"
 
 using neighbours::Called;
 using neighbours::CallsOf;
@@ -76,6 +80,40 @@ std::set<uint32_t> CategoriesOf(int id) {
     default: return {};
   }
 }
+
+// The lines "Szenenlist" was given since its last clearing; empty when it was not cleared.
+std::vector<std::string> SceneListBox() {
+  std::vector<std::string> rows;
+  bool cleared = false;
+  for (const testui::SCall& c : Ui().calls) {
+    if (c.name != "Szenenlist") continue;
+    if (c.code == EZ3DcomLBClear) {
+      rows.clear();
+      cleared = true;
+    }
+    if (c.code == EZ3DcomLBAddstring) rows.push_back(c.text);
+  }
+  return cleared ? rows : std::vector<std::string>{};
+}
+
+// The content server for the publisher's scenes, behind the program's binding of the HTTP client
+// library while it lives.
+struct SSceneServer {
+  SSceneServer() {
+    EXPECT_GT(server.Start(), 0);
+    EXPECT_TRUE(http.Init(nullptr, TERRAX_PROGRAM_DIR "/libWebbrill.so"));
+    EXPECT_TRUE(http.OpenConnection(server.HostPort().c_str()));
+    gWinHttp = &http;
+  }
+  ~SSceneServer() {
+    gWinHttp = nullptr;
+    http.CloseConnection();
+    server.Stop();
+  }
+  fakeserver::FakeContentServer server;
+  CWinHttp http;
+};
+std::unique_ptr<SSceneServer> gSceneServer;
 
 // A name made at run time, kept for the whole test program.
 const char* Keep(const std::string& name) {
@@ -149,7 +187,7 @@ std::vector<SCase> Cases() {
       [](CTerraxHarness& h) { h.Globe().mSprawls.mFlags |= OBJ_VISIBLE; });
   const char* towns[] = {"Leg3MillionBt", "Leg1bis3MillBt", "Leg500000Bt", "Leg100000Bt", "Leg20000Bt", "LegU20000Bt"};
   for (int i = 0; i < 6; ++i) add(28 + i, towns[i], true, calls({"SetDisplayOption " + std::to_string(28 + i) + " 1"}));
-  add(34, "LegFlugh\xC3\xA4" "fenBt", true, calls({"SetDisplayOption 34 1", "ReloadAllSegments", "ClearTextSegments"}));
+  add(34, "LegFlugh\xC3\xA4" "fenBt", true, calls({"SetDisplayOption 34 1", "ReloadAllSegments"}));
 
   // Base maps.
   for (const char* name : {"PhysischKbt", "SmTerraxPhyBt"}) add(35, name, true, calls({"SetMapType 0"}));
@@ -298,13 +336,14 @@ std::vector<SCase> Cases() {
   // Printing and the screenshot.
   add(98, "PrintScreenBt", true,
       [](CTerraxHarness& h) {
-        EXPECT_TRUE(InOrder({"SetPrintLegend 1", "DrawSceneForCapture"}));
+        EXPECT_EQ(h.Globe().mDrucker.mUserLegend, &h.Globe().mUserLegendList);
+        EXPECT_TRUE(Called("DrawSceneForCapture"));
         // The frame is printed upright, its width and height cut to multiples of 16, input blocked.
         EXPECT_EQ(gFrame.printed, std::vector<std::string>{"Velmora Terrax 800x1280 blocked"});
         EXPECT_FALSE(gModalActive);
         EXPECT_FALSE(h.Globe().mLeftButtonDown);
       },
-      [](CTerraxHarness& h) { h.Globe().mUserLegend.AddTail(new CUserLegendInfo(3, "Wald")); });
+      [](CTerraxHarness& h) { h.Globe().mUserLegendList.AddTail(new CUserLegendInfo(3, "Wald")); });
   add(163, "SaveScreenBt", true, [](CTerraxHarness&) {
     ASSERT_EQ(gFrame.dialogs.size(), 1u);
     EXPECT_EQ(gFrame.dialogs[0].title, "Bildschirminhalt speichern");
@@ -356,7 +395,7 @@ std::vector<SCase> Cases() {
           EXPECT_EQ(h.mBoxes.Boxes()[0].text, "  Alle Zeichnungen und Verkehrszeichen jetzt l\xF6schen?  ");
           EXPECT_EQ(h.mBoxes.Boxes()[0].flags & plat::MB_YESNO, static_cast<unsigned>(plat::MB_YESNO));
           EXPECT_EQ(h.Globe().mDrawLine.GetLineCount(), 1);
-          EXPECT_EQ(h.Globe().mSigns.Count(), 1);
+          EXPECT_EQ(h.Globe().mSignList.Count(), 1);
           EXPECT_TRUE(CallsOf("ClearTessObjects").empty());
           ASSERT_EQ(h.Globe().mEventQueue.Events().size(), 1u);
           EXPECT_STREQ(h.Globe().mEventQueue.Events()[0].mButtonRelease->mName, "MinoMuellBt");
@@ -364,7 +403,7 @@ std::vector<SCase> Cases() {
         },
         [](CTerraxHarness& h) {
           AddStroke(h.Globe(), 0);
-          h.Globe().mSigns.AddTail(new SSignPos);
+          h.Globe().mSignList.AddTail(new SSignPos);
           h.mBoxes.Script({plat::IDNO});
         });
   }
@@ -372,11 +411,11 @@ std::vector<SCase> Cases() {
       [](CTerraxHarness& h) {
         C3DTerrax& g = h.Globe();
         EXPECT_EQ(g.mDrawLine.GetLineCount(), 0);
-        EXPECT_EQ(g.mCurrentStroke, nullptr);
-        EXPECT_EQ(g.mSigns.Count(), 0);
+        EXPECT_EQ(g.mAktLine, nullptr);
+        EXPECT_EQ(g.mSignList.Count(), 0);
         EXPECT_EQ(g.mSelectedSign, nullptr);
         EXPECT_EQ(g.mUserTexts.Count(), 0);
-        EXPECT_EQ(g.mUserLegend.Count(), 0);
+        EXPECT_EQ(g.mUserLegendList.Count(), 0);
         EXPECT_TRUE(InOrder({"ClearMeasure", "ClearTessObjects", "UpdateVisibleStrings", "HideUserLegendEntries",
                              "UpdateUserLegendBox"}));
         EXPECT_EQ(g.mEventQueue.Events().size(), 1u);
@@ -384,11 +423,11 @@ std::vector<SCase> Cases() {
       },
       [](CTerraxHarness& h) {
         C3DTerrax& g = h.Globe();
-        g.mCurrentStroke = AddStroke(g, 0);
-        g.mSigns.AddTail(new SSignPos);
-        g.mSelectedSign = g.mSigns.mLast;
+        g.mAktLine = AddStroke(g, 0);
+        g.mSignList.AddTail(new SSignPos);
+        g.mSelectedSign = g.mSignList.mLast;
         g.mUserTexts.AddUserText("Hier", nullptr, 1, 2, 0.1, 0, false);
-        g.mUserLegend.AddTail(new CUserLegendInfo(1, "Fluss"));
+        g.mUserLegendList.AddTail(new CUserLegendInfo(1, "Fluss"));
         h.mBoxes.Script({plat::IDYES});
       });
 
@@ -429,14 +468,14 @@ std::vector<SCase> Cases() {
             for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(h.Globe().mDrawLine.mLineColor[i], want[i]);
             // In every case the line goes on as a new stroke.
             EXPECT_EQ(h.Globe().mDrawLine.mCurrentLine, nullptr);
-            EXPECT_EQ(h.Globe().mCurrentStroke, nullptr);
+            EXPECT_EQ(h.Globe().mAktLine, nullptr);
           },
           [selector](CTerraxHarness& h) {
             C3DTerrax& g = h.Globe();
             g.mPropertySelector = selector;
             for (int i = 0; i < 3; ++i) g.mDrawLine.mLineColor[i] = 0.25f;
-            g.mCurrentStroke = AddStroke(g, 0);
-            g.mDrawLine.mCurrentLine = g.mCurrentStroke;
+            g.mAktLine = AddStroke(g, 0);
+            g.mDrawLine.mCurrentLine = g.mAktLine;
           });
     }
   }
@@ -512,7 +551,7 @@ std::vector<SCase> Cases() {
       h.Globe().mDocumentActive = active;
       h.Globe().mActiveDocument.mKey = MakeDocumentKey(12, 3, 1);
       h.Globe().mSaveAtlasCode = 100755;
-      h.Globe().mAtlasInfos = {{100700, "falsch.example", "1"}, {100755, host, "A 7&x"}};
+      h.Globe().mAtlasList = {{100700, "falsch.example", "1"}, {100755, host, "A 7&x"}};
     };
   };
   add(164, "LinkZusatzBt", true,
@@ -524,23 +563,32 @@ std::vector<SCase> Cases() {
   add(164, "LinkZusatzBt", true, [](CTerraxHarness& h) { EXPECT_TRUE(h.mPages.empty()); }, atlas("atlas.example", 0));
   add(164, "LinkZusatzBt", true, [](CTerraxHarness& h) { EXPECT_TRUE(h.mPages.empty()); }, atlas("x.example/ -o", 1));
 
-  // Scenes.
+  // Scenes: the list box shows the list the button made; saving writes a scene file of the name.
   for (const char* name : {"SzenenButton", "EigeneSzenenBt"}) {
-    add(std::string(name) == "SzenenButton" ? 165 : 170, name, true, calls({"LoadSzenenListeFile", "ShowSzenenListe"}));
+    add(std::string(name) == "SzenenButton" ? 165 : 170, name, true,
+        [](CTerraxHarness& h) {
+          EXPECT_EQ(SceneListBox(), std::vector<std::string>{"Rhein"});
+          EXPECT_EQ(h.Globe().mSzenenListe.mSzeneListKind, CSzenenListe::KIND_OWN);
+        },
+        [](CTerraxHarness& h) {
+          h.Globe().SzeneSpeichern("Rhein");
+          h.Globe().mSzenenListe.mUserSzeneList = {{"Kiel", "", 4}};
+          h.Globe().mSzenenListe.mSzeneListKind = CSzenenListe::KIND_PUBLISHER;
+          Ui().ClearCalls();
+        });
   }
-  add(165, "SzenenButton", true, [](CTerraxHarness&) { EXPECT_TRUE(CallsOf("ShowSzenenListe").empty()); },
-      [](CTerraxHarness&) { neighbours::gSceneListLoads = false; });
   add(166, "SzeneSaveBt", true,
       [](CTerraxHarness& h) {
         ASSERT_EQ(h.mBoxes.Boxes().size(), 1u);
         EXPECT_EQ(h.mBoxes.Boxes()[0].text, "Du musst einen Namen f\xFCr die Zeichnung angeben.");
-        EXPECT_TRUE(CallsOf("SzeneSpeichern").empty());
+        EXPECT_FALSE(testsupport::PathExists(h.mDrawings + "/" + SceneFileName(0)));
       },
       [](CTerraxHarness&) { Ui().texts["SzenenNameFld"] = ""; });
   add(166, "SzeneSaveBt", true,
       [](CTerraxHarness& h) {
         EXPECT_TRUE(h.mBoxes.Boxes().empty());
-        EXPECT_EQ(CallsOf("SzeneSpeichern"), std::vector<std::string>{"SzeneSpeichern Alpen"});
+        EXPECT_TRUE(testsupport::PathExists(h.mDrawings + "/" + SceneFileName(0)));
+        EXPECT_EQ(SceneListBox(), std::vector<std::string>{"Alpen"});
       },
       [](CTerraxHarness&) { Ui().texts["SzenenNameFld"] = "Alpen"; });
   for (int answer : {plat::IDNO, plat::IDYES}) {
@@ -549,25 +597,59 @@ std::vector<SCase> Cases() {
           ASSERT_EQ(h.mBoxes.Boxes().size(), 1u);
           EXPECT_EQ(h.mBoxes.Boxes()[0].text,
                     " Diesen Namen gibt es bereits. Soll die Zeichnung \xFC" "berschrieben werden? ");
+          // Yes: the scene of the name is replaced by a new file; No: it stays, nothing is written.
+          EXPECT_EQ(testsupport::PathExists(h.mDrawings + "/" + SceneFileName(0)), answer == plat::IDNO);
+          EXPECT_EQ(testsupport::PathExists(h.mDrawings + "/" + SceneFileName(1)), answer == plat::IDYES);
           if (answer == plat::IDYES) {
-            EXPECT_TRUE(InOrder({"DeleteSzene Alpen", "SzeneSpeichern Alpen"}));
-          } else {
-            EXPECT_TRUE(CallsOf("SzeneSpeichern").empty());
-            EXPECT_TRUE(CallsOf("DeleteSzene").empty());
+            EXPECT_EQ(SceneListBox(), std::vector<std::string>{"Alpen"});
           }
         },
         [answer](CTerraxHarness& h) {
           Ui().texts["SzenenNameFld"] = "Alpen";
-          h.Globe().mSzenenListe.mUserSzeneList = {{"Alpen", "/z/szene_00000003.xml", 0}};
+          h.Globe().SzeneSpeichern("Alpen");
+          Ui().ClearCalls();
           h.mBoxes.Script({answer});
         });
   }
-  add(168, "SzSortAlphaBt", true, calls({"SortSzenenListe 0", "ShowSzenenListe"}));
-  add(169, "SzSortTimeBt", true, calls({"SortSzenenListe 1", "ShowSzenenListe"}));
-  add(171, "VelmoraSzenenBt", true, calls({"LoadServerSzenenListe 1", "ShowSzenenListe"}));
-  add(171, "VelmoraSzenenBt", true, [](CTerraxHarness&) { EXPECT_TRUE(CallsOf("ShowSzenenListe").empty()); },
-      [](CTerraxHarness&) { neighbours::gServerSceneListLoads = false; });
-  add(172, "SzLoeschBt", true, calls({"AskDeleteSzene"}));
+  add(168, "SzSortAlphaBt", true,
+      [](CTerraxHarness&) { EXPECT_EQ(SceneListBox(), (std::vector<std::string>{"Alpen", "Rhein"})); },
+      [](CTerraxHarness& h) { h.Globe().mSzenenListe.mUserSzeneList = {{"Rhein", "", 3}, {"Alpen", "", 7}}; });
+  add(169, "SzSortTimeBt", true,
+      [](CTerraxHarness&) { EXPECT_EQ(SceneListBox(), (std::vector<std::string>{"Rhein", "Alpen"})); },
+      [](CTerraxHarness& h) { h.Globe().mSzenenListe.mUserSzeneList = {{"Alpen", "", 3}, {"Rhein", "", 7}}; });
+  // The publisher's list from the content server; without an answer the list stays unshown.
+  add(171, "VelmoraSzenenBt", true,
+      [](CTerraxHarness& h) {
+        const std::vector<std::string> rows = SceneListBox();
+        gSceneServer.reset();
+        EXPECT_EQ(rows, (std::vector<std::string>{"Rhein", "Alpen"}));
+        EXPECT_EQ(h.Globe().mSzenenListe.mSzeneListKind, CSzenenListe::KIND_PUBLISHER);
+      },
+      [](CTerraxHarness& h) {
+        gSceneServer.reset(new SSceneServer);
+        gSceneServer->server.SetSceneList("velmora",
+                                          "USERDIR\tSTART\r\nFILE\tAlpen\t7\r\nFILE\tRhein\t12\r\nUSERDIR\tEND\r\n");
+        h.Globe().mSzenenListe.mRequestPauseMs = 1;
+      });
+  add(171, "VelmoraSzenenBt", true,
+      [](CTerraxHarness& h) {
+        EXPECT_TRUE(Ui().CallsOf(EZ3DcomLBClear).empty());
+        EXPECT_EQ(h.Globe().mSzenenListe.mSzeneListKind, CSzenenListe::KIND_OWN);
+      });
+  add(172, "SzLoeschBt", true,
+      [](CTerraxHarness& h) {
+        ASSERT_EQ(h.mBoxes.Boxes().size(), 1u);
+        EXPECT_EQ(h.mBoxes.Boxes()[0].text, "Zeichnung \"Alpen\" wirklich l\xF6schen?");
+        EXPECT_FALSE(testsupport::PathExists(h.mDrawings + "/" + SceneFileName(0)));
+        EXPECT_TRUE(Ui().Sent(EZ3DcomLBClear, "Szenenlist"));
+        EXPECT_TRUE(SceneListBox().empty());
+        EXPECT_FALSE(h.Globe().mLeftButtonDown);
+      },
+      [](CTerraxHarness& h) {
+        h.Globe().SzeneSpeichern("Alpen");
+        h.Globe().mSzenenListe.mSzeneGeladen = "Alpen";
+        Ui().ClearCalls();
+      });
 
   // The pen and its kinds.
   const struct {
@@ -613,12 +695,12 @@ std::vector<SCase> Cases() {
           EXPECT_EQ(g.mStiftFill, p.fill);
           EXPECT_EQ(g.mStiftMode, ESTIFT_PEN);
           EXPECT_EQ(g.mDrawLine.mKind, p.kind);
-          EXPECT_EQ(g.mCurrentStroke, nullptr);  // a new kind starts a new stroke
+          EXPECT_EQ(g.mAktLine, nullptr);  // a new kind starts a new stroke
           EXPECT_EQ(g.mCurrentFilledPolyline, nullptr);
         },
         [](CTerraxHarness& h) {
           C3DTerrax& g = h.Globe();
-          g.mCurrentStroke = AddStroke(g, 0);
+          g.mAktLine = AddStroke(g, 0);
         });
   }
   add(180, "AddLayoutTextBt", true,
@@ -658,7 +740,7 @@ std::vector<SCase> Cases() {
   for (const auto& s : signs) {
     add(s.id, s.name, true,
         [s](CTerraxHarness& h) {
-          const SSignPos& sign = *h.Globe().mSigns.mFirst;
+          const SSignPos& sign = *h.Globe().mSignList.mFirst;
           EXPECT_FLOAT_EQ(sign.mScale, s.wantScale);
           EXPECT_FLOAT_EQ(sign.mRotation, s.wantRotation);
           EXPECT_FALSE(sign.mCornersValid);
@@ -666,23 +748,23 @@ std::vector<SCase> Cases() {
         },
         [s](CTerraxHarness& h) {
           C3DTerrax& g = h.Globe();
-          g.mSigns.AddTail(new SSignPos);
-          g.mSigns.mLast->mScale = s.scale;
-          g.mSigns.mLast->mRotation = s.rotation;
-          g.mSigns.mLast->mCornersValid = true;
-          g.mSelectedSign = g.mSigns.mLast;
+          g.mSignList.AddTail(new SSignPos);
+          g.mSignList.mLast->mScale = s.scale;
+          g.mSignList.mLast->mRotation = s.rotation;
+          g.mSignList.mLast->mCornersValid = true;
+          g.mSelectedSign = g.mSignList.mLast;
         });
   }
   add(184, "MinoTRButton", true,
       [](CTerraxHarness& h) {
         EXPECT_DOUBLE_EQ(h.Globe().mUserTexts.mFirst->mRotation, -4.5);
-        EXPECT_FLOAT_EQ(h.Globe().mSigns.mFirst->mRotation, 0);  // the text goes first
+        EXPECT_FLOAT_EQ(h.Globe().mSignList.mFirst->mRotation, 0);  // the text goes first
       },
       [](CTerraxHarness& h) {
         C3DTerrax& g = h.Globe();
         g.mUserTexts.AddUserText("Hier", nullptr, 1, 2, 0.1, 0, false)->mFlags |= LABEL_SELECTED;
-        g.mSigns.AddTail(new SSignPos);
-        g.mSelectedSign = g.mSigns.mLast;
+        g.mSignList.AddTail(new SSignPos);
+        g.mSelectedSign = g.mSignList.mLast;
       });
   add(187, "MinoSPButton", true, [](CTerraxHarness& h) { EXPECT_DOUBLE_EQ(h.Globe().mUserTexts.mFirst->mSize, 0.101); },
       [](CTerraxHarness& h) {
@@ -705,9 +787,9 @@ std::vector<SCase> Cases() {
           ASSERT_EQ(set.size(), 1u);
           EXPECT_EQ(set[0].name, "CUSER");
           EXPECT_EQ(set[0].floats, std::vector<float>(want, want + 4));
-          EXPECT_EQ(g.mCurrentStroke, nullptr);
+          EXPECT_EQ(g.mAktLine, nullptr);
         },
-        [](CTerraxHarness& h) { h.Globe().mCurrentStroke = AddStroke(h.Globe(), 0); });
+        [](CTerraxHarness& h) { h.Globe().mAktLine = AddStroke(h.Globe(), 0); });
   }
 
   // The two legends.
@@ -729,11 +811,11 @@ std::vector<SCase> Cases() {
   auto legend = [](int answer) {
     return [answer](CTerraxHarness& h) {
       C3DTerrax& g = h.Globe();
-      g.mUserLegend.AddTail(new CUserLegendInfo(3, "Wald"));
-      g.mUserLegend.AddTail(new CUserLegendInfo(7, "Fluss"));
+      g.mUserLegendList.AddTail(new CUserLegendInfo(3, "Wald"));
+      g.mUserLegendList.AddTail(new CUserLegendInfo(7, "Fluss"));
       AddStroke(g, 7);
       AddStroke(g, 3);
-      g.mCurrentStroke = AddStroke(g, 7);
+      g.mAktLine = AddStroke(g, 7);
       h.mBoxes.Script({answer});
     };
   };
@@ -744,7 +826,7 @@ std::vector<SCase> Cases() {
         EXPECT_EQ(h.mBoxes.Boxes()[0].text, "  Alle Zeichnungen dieser Farbe l\xF6schen?  ");
         ASSERT_EQ(g.mDrawLine.GetLineCount(), 1);
         EXPECT_EQ(g.mDrawLine.mFirst->mColorIndex, 3);
-        EXPECT_EQ(g.mCurrentStroke, nullptr);
+        EXPECT_EQ(g.mAktLine, nullptr);
         EXPECT_TRUE(InOrder({"DeleteTessObjectsOfColour 7", "DeleteUserLegendRow 1"}));
       },
       legend(plat::IDYES));
@@ -892,6 +974,7 @@ TEST_F(Dispatcher, EveryIdentifierReachesItsAction) {
       h.Globe().ExecuteCommand(c.id, c.pressed);
     }
     c.check(h);
+    gSceneServer.reset();
     covered.insert(c.id);
   }
   // Every identifier the tables name is in the table above or keeps only its bit.
@@ -1004,9 +1087,9 @@ TEST_F(Dispatcher, HeldButtonsRepeatUntilTheRelease) {
   {
     CTerraxHarness h;
     CTestGlobe& g = h.Globe();
-    g.mSigns.AddTail(new SSignPos);
-    g.mSelectedSign = g.mSigns.mLast;
-    auto steps = [&] { return std::lround(g.mSigns.mLast->mRotation / 0.07853981634397); };
+    g.mSignList.AddTail(new SSignPos);
+    g.mSelectedSign = g.mSignList.mLast;
+    auto steps = [&] { return std::lround(g.mSignList.mLast->mRotation / 0.07853981634397); };
     Ui().hovered = 1;
     Ui().clickName = "MinoTRButton";
     Ui().clickFlags = 1;

@@ -131,9 +131,9 @@ TEST_F(Drawing, AFreeHandStrokeKeepsThePointsUnderThePointerAndIsDrawnThere) {
   Pen("MnkStiftDrawBt");
   const std::vector<std::pair<int, int>> at = Drag(100, 210, 300, 170);
   ASSERT_EQ(g.mDrawLine.GetLineCount(), 1);
-  EXPECT_NE(g.mCurrentStroke, nullptr);
+  EXPECT_NE(g.mAktLine, nullptr);
   h.Move(310, 170);
-  EXPECT_EQ(g.mCurrentStroke, nullptr);  // a move with the button up ends it
+  EXPECT_EQ(g.mAktLine, nullptr);  // a move with the button up ends it
   EXPECT_EQ(g.mDrawLine.mLast->mPointCount, static_cast<int>(at.size()));
 
   std::vector<SStdLine*> records;
@@ -297,7 +297,7 @@ TEST_F(Drawing, TheMiddleButtonOnThePenModelStartsAPlainPolyline) {
   CTestGlobe& g = h.Globe();
   Pen("MnkStiftPolyBt");
   h.Click(150, 150);
-  CVertexList* polygon = g.mCurrentStroke;
+  CVertexList* polygon = g.mAktLine;
   ASSERT_NE(polygon, nullptr);
   C3DObjectListElem pen;
   gPenObject = &pen;
@@ -305,7 +305,7 @@ TEST_F(Drawing, TheMiddleButtonOnThePenModelStartsAPlainPolyline) {
   g.mDrawLine.mWidth = 3;
   h.MiddlePress(200, 200);
   ASSERT_EQ(g.mDrawLine.GetLineCount(), 2);
-  auto* stroke = dynamic_cast<CVertexPolyline*>(g.mCurrentStroke);
+  auto* stroke = dynamic_cast<CVertexPolyline*>(g.mAktLine);
   ASSERT_NE(stroke, nullptr);
   EXPECT_NE(stroke, polygon);
   EXPECT_FALSE(stroke->mFilled);
@@ -332,12 +332,12 @@ TEST_F(Drawing, ThePointerAddsNoPointAndRemovedStrokesAreForgotten) {
   Pen("MnkStiftLineBt");
   h.Click(150, 150);
   h.Click(200, 150);
-  ASSERT_NE(g.mCurrentStroke, nullptr);
+  ASSERT_NE(g.mAktLine, nullptr);
   g.mDrawLine.RemoveLastLine();
   h.Click(250, 150);
   ASSERT_EQ(g.mDrawLine.GetLineCount(), 1);
   EXPECT_EQ(g.mDrawLine.mLast->mPointCount, 1);
-  EXPECT_EQ(g.mCurrentStroke, g.mDrawLine.mLast);
+  EXPECT_EQ(g.mAktLine, g.mDrawLine.mLast);
 
   // So are a removed polygon and a removed measuring leg.
   Pen("MnkStiftPolyBt");

@@ -155,17 +155,34 @@ TEST(MouseButtons, ListRowsPlaceSignsAndLoadScenes) {
   h.ClickElement("Signlist1", 0);
   EXPECT_TRUE(Called("PlaceSign 8 10 50"));
 
-  g.mSzenenListe.mUserSzeneList = {{"Alpen", "/z/szene_00000000.xml", 0}, {"Rhein", "/z/szene_00000001.xml", 0}};
+  // A scene of the list: its file is applied, here the view it was saved with.
+  g.mLongitude = 11;
+  g.mLatitude = 47;
+  g.SzeneSpeichern("Alpen");
+  g.mLongitude = 7;
+  g.mLatitude = 50;
+  g.mTilt = 12;
+  g.SzeneSpeichern("Rhein");
+  g.mTilt = 0;
+  g.mSzenenListe.SortSzenenListe(CSzenenListe::SORT_BY_NAME);
+  ASSERT_EQ(g.mSzenenListe.mUserSzeneList.size(), 2u);
   Ui().selected["Szenenlist"] = 1;
   neighbours::Reset();
   h.ClickElement("Szenenlist", 0);
   EXPECT_EQ(neighbours::gCalls.front(), "StopTextureThread");
-  EXPECT_TRUE(Called("LoadSzeneFile /z/szene_00000001.xml"));
   EXPECT_EQ(g.mSzenenListe.mSzeneGeladen, "Rhein");
+  EXPECT_FLOAT_EQ(g.mTilt, 12);
+  float lon = 0, lat = 0;
+  CenterLonLat(static_cast<float>(g.mRotX), static_cast<float>(g.mRotY), &lon, &lat);
+  EXPECT_NEAR(lon, 7, 1e-4);
+  EXPECT_NEAR(lat, 50, 1e-4);
+  // A row beyond the list loads nothing.
   neighbours::Reset();
+  g.mTilt = 0;
   Ui().selected["Szenenlist"] = 2;
   h.ClickElement("Szenenlist", 0);
-  EXPECT_TRUE(CallsOf("LoadSzeneFile").empty());
+  EXPECT_FLOAT_EQ(g.mTilt, 0);
+  EXPECT_TRUE(CallsOf("StopTextureThread").empty());
 }
 
 // The release on the document list: a choice (not a drag of the list) activates the row the list
@@ -299,7 +316,7 @@ TEST(MouseButtons, AClickBesideTheInterfaceLeavesTheHelpButNotTheEndScreen) {
 TEST(MouseButtons, APressPicksASignOrAUserText) {
   CTerraxHarness h;
   CTestGlobe& g = h.Globe();
-  g.mSigns.AddTail(new SSignPos);
+  g.mSignList.AddTail(new SSignPos);
   g.mUserTexts.AddUserText("Hier", nullptr, 10, 50, 0.05, 0, false)->mFlags |= LABEL_SELECTED;
   neighbours::gPickSign = true;
   Ui().hovered = 0;
@@ -318,7 +335,7 @@ TEST(MouseButtons, APressPicksASignOrAUserText) {
   h.Press(100, 700);
   EXPECT_TRUE(g.mTextMoveMode);
   EXPECT_EQ(g.mSelectedSign, nullptr);
-  EXPECT_FALSE(g.mSigns.mFirst->mFlags & SIGN_SELECTED);
+  EXPECT_FALSE(g.mSignList.mFirst->mFlags & SIGN_SELECTED);
   h.Release(100, 700);
 }
 
@@ -385,9 +402,9 @@ TEST(MouseButtons, APressTakesTheFocusFromATextFieldUnlessThePanelIsShown) {
   EXPECT_EQ(g.mPanelFadeState, 3);
   EXPECT_TRUE(Called("UpdatePanelStatus"));
   // A press the panel's element takes ends the stroke instead.
-  g.mCurrentStroke = new CVertexList;
-  g.mDrawLine.AppendVertexList(g.mCurrentStroke);
+  g.mAktLine = new CVertexList;
+  g.mDrawLine.AppendVertexList(g.mAktLine);
   h.ClickElement("SmZoomBt", 1);
-  EXPECT_EQ(g.mCurrentStroke, nullptr);
+  EXPECT_EQ(g.mAktLine, nullptr);
   EXPECT_EQ(g.mSmartBoardMode, 1);
 }
