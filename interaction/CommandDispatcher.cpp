@@ -733,6 +733,9 @@ void C3DTerrax::GotoPosition(double longitude, double latitude, double altitude)
   const double lon = NormalizeHeadingDegrees(longitude + 180.0) - 180.0;  // -180 to 180
   mRotY = -lon - 90.0;
   mRotX = -latitude;
+  // The view centre follows at once, so that a scene saved right after still has this view.
+  mLongitude = static_cast<float>(lon);
+  mLatitude = static_cast<float>(latitude);
   Action(0, true);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -261,14 +262,15 @@ TEST_F(TerraxScenes, ASceneSavedAndAppliedAgainGivesTheSameGlobe) {
   // The steps of applying in their order.
   EXPECT_EQ(neighbours::CallsOf("SetMapType"), std::vector<std::string>{"SetMapType 1"});
   const std::vector<std::string> order = {"StopTextureThread", "SetMapType", "UpdateVisibleStrings",
-                                          "ClearTessObjects", "ReloadAllSegments", "InterfaceRequest 2",
+                                          "ClearTessObjects", "ReloadAllSegments",
                                           "HideUserLegendEntries", "ShowUserLegendEntry 0 2",
-                                          "ShowUserLegendEntry 1 9", "UpdateUserLegendBox", "ExecuteCommand 206 1",
-                                          "GotoPosition"};
+                                          "ShowUserLegendEntry 1 9", "UpdateUserLegendBox", "Action 0 1"};
   size_t at = 0;
   for (const std::string& call : neighbours::gCalls)
     if (at < order.size() && call.compare(0, order[at].size(), order[at]) == 0) ++at;
   EXPECT_EQ(at, order.size()) << "missing or out of order: " << (at < order.size() ? order[at] : "");
+  // The user legend's button (206) shows the user legend.
+  EXPECT_TRUE(mGlobe.mUserLegendShown);
 
   // Saved once more, the scene is the same file.
   mGlobe.SzeneSpeichern("Meine Karte");
@@ -286,7 +288,10 @@ TEST_F(TerraxScenes, TheLayersOfASceneAreTheOnlyOnesOnAndEachRowDoesItsAction) {
   shown.mKey = MakeDocumentKey(12, 3, 0);
   shown.mAtlasCode = 100031;
   ASSERT_TRUE(mGlobe.ActivateDocumentByKey(shown));
+  mGlobe.InitButtonMapLegend();
   neighbours::gCalls.clear();
+  testui::Ui().ClearCalls();
+  const float altitude = gContext.gZoomDistanceKm;
   mGlobe.LoadSzeneFile(file.c_str());
   for (const SSceneLayer& layer : kSceneLayers)
     EXPECT_EQ(mGlobe.IsOption(layer.mOption), layer.mOption == OPTION_POLITICAL_BORDERS ||
@@ -295,21 +300,28 @@ TEST_F(TerraxScenes, TheLayersOfASceneAreTheOnlyOnesOnAndEachRowDoesItsAction) {
   // The line layers of the table off but the first; the layers of no table row untouched.
   for (int l = 0; l < kLineLayerCount; ++l)
     EXPECT_EQ(gLineLayers[l].visible, l == 0 || l == 2 || l == 8 || l == 9 || l == 10 ? 1 : 0) << l;
-  // Each name category once off, then none on; each display option off, then the 3-million towns on.
-  std::vector<std::string> names, display;
-  for (const std::string& c : neighbours::CallsOf("SwitchLandschaftsName ")) names.push_back(c.substr(22));
+  // Each name category off (its labels with it); each display option off, then the 3-million towns on.
+  std::vector<std::string> display;
+  for (int id : {44, 45, 46, 48, 49, 50, 52, 53}) EXPECT_FALSE(mGlobe.IsOption(id)) << id;
+  for (const CGL_TextString* label = mGlobe.mPlaceNames.mFirst; label; label = label->GetNextElem())
+    EXPECT_FALSE(label->mFlags & LABEL_ENABLED) << label->mKind;
   for (const std::string& c : neighbours::CallsOf("SetDisplayOption ")) display.push_back(c.substr(17));
-  EXPECT_EQ(names, (std::vector<std::string>{"45 0", "46 0", "48 0", "53 0", "50 0", "52 0", "49 0", "44 0"}));
   EXPECT_EQ(display, (std::vector<std::string>{"28 0", "29 0", "30 0", "31 0", "32 0", "33 0", "61 0", "62 0", "34 0",
                                                "28 1"}));
   // The buttons follow the bits; the switched layers' tiles are fetched anew.
-  EXPECT_EQ(neighbours::CallsOf("InterfaceRequest"), std::vector<std::string>{"InterfaceRequest 2 0 0"});
+  std::map<std::string, int32_t> pressed;
+  for (const testui::SCall& c : testui::Ui().CallsOf(EZ3DcomSetButtonState)) pressed[c.name] = c.flags & 1;
+  EXPECT_EQ(pressed["Leg3MillionBt"], 1);
+  EXPECT_EQ(pressed["Leg1bis3MillBt"], 0);
   EXPECT_EQ(neighbours::CallsOf("ReloadAllSegments").size(), 1u);
   // Without a document in the scene the shown one is closed.
   EXPECT_EQ(mGlobe.mDocumentActive, 0);
   EXPECT_TRUE(mGlobe.mDocumentPatches.empty());
-  // A file without a view keeps the altitude (a negative one).
-  EXPECT_EQ(neighbours::CallsOf("GotoPosition"), std::vector<std::string>{"GotoPosition 0 0 -1"});
+  // A file without a view goes to 0, 0 and keeps the altitude.
+  EXPECT_DOUBLE_EQ(mGlobe.mRotY, -90.0);
+  EXPECT_DOUBLE_EQ(mGlobe.mRotX, 0.0);
+  EXPECT_FLOAT_EQ(gContext.gZoomDistanceKm, altitude);
+  EXPECT_EQ(neighbours::CallsOf("Action"), std::vector<std::string>{"Action 0 1"});
 }
 
 TEST_F(TerraxScenes, TheBaseMapOfTheSceneComesBack) {
@@ -377,7 +389,11 @@ TEST_F(TerraxScenes, ValuesOutOfRangeAreKeptInRange) {
       file, "<document><latitude>200</latitude><longitude>190</longitude><altitude>1e9</altitude>"
             "<rotation>-90</rotation><docpage>3</docpage><docatlas>7</docatlas><doctransp>5</doctransp></document>"));
   mGlobe.LoadSzeneFile(file.c_str());
-  EXPECT_EQ(neighbours::CallsOf("GotoPosition"), std::vector<std::string>{"GotoPosition -170 90 12800"});
+  // Longitude 190 is -170; the latitude stops at the pole, the altitude at 12800 km.
+  EXPECT_DOUBLE_EQ(mGlobe.mRotY, 80.0);
+  EXPECT_DOUBLE_EQ(mGlobe.mRotX, -90.0);
+  EXPECT_FLOAT_EQ(mGlobe.mLongitude, -170.0f);
+  EXPECT_FLOAT_EQ(gContext.gZoomDistanceKm, 12800.0f);
   EXPECT_DOUBLE_EQ(mGlobe.mRotZ, 270.0);
   EXPECT_FLOAT_EQ(mGlobe.mDocumentOpacity, 1.0f);
   // The document of the scene is not in the list: none is shown, the rest applies.
