@@ -190,7 +190,6 @@ class C3DTerrax : public CTerraxParameter {
   void LeftButtonDown(intptr_t lParam);
   bool HandleElementEvent();
   void LeftButtonUp(intptr_t lParam);
-  void OnDokulistSelect();
   void MiddleButtonDown(intptr_t lParam);
   void MiddleButtonUp();
   void RightButtonDown(intptr_t lParam);

@@ -42,7 +42,7 @@ void LoadSceneOfRow(C3DTerrax& t, const SZ3DcomData& click, int) {
   t.LoadSzeneFile(entry.mPath.c_str());
 }
 
-void FlyToTownOfRow(C3DTerrax& t, const SZ3DcomData& click, int) { t.SelectSearchResult(SelectedRow(click)); }
+void SearchResultOfRow(C3DTerrax& t, const SZ3DcomData& click, int) { t.SelectSearchResult(SelectedRow(click)); }
 
 void DragThis(C3DTerrax&, const SZ3DcomData& click, int) {
   gDraggedControl.mName = click.mName;
@@ -89,7 +89,7 @@ const SSpecialName kSpecialNames[] = {
     {"Signlist1", PlaceSignOfRow, 0},
     {"Signlist2", PlaceSignOfRow, 1},
     {"Szenenlist", LoadSceneOfRow, 0},
-    {"Suchlist", FlyToTownOfRow, 0},
+    {"Suchlist", SearchResultOfRow, 0},
     {"Dokulist", DragThis, 0},
     {"SmScrollSldBt", DragThis, 0},
     {"SmTranspBt", DragThis, 0},
@@ -270,7 +270,9 @@ void C3DTerrax::LeftButtonUp(intptr_t lParam) {
   if (gDraggedControl.mName == "Dokulist") {
     SZ3DcomData list = gDraggedControl;
     if (InterfaceCommand(EZ3DcomLBRelease, &list) == 1) {  // a choice, not a drag of the list
-      OnDokulistSelect();
+      const int32_t row = InterfaceCommand(EZ3DcomLBGetSelected, &list);
+      gDebug << "EZ3DcomLBGetSelected ok Line=" << row << DEBUG_ENDL;
+      ActivateDokulistRow(row);  // a row outside the list tells the user and closes the shown document
       mObjectClicked = true;
     }
   }
@@ -336,14 +338,6 @@ void C3DTerrax::LeftButtonUp(intptr_t lParam) {
   mBothBuffers = true;
   Redraw();
   gDebug << "C3DTerrax::LeftButtonUp OK" << DEBUG_ENDL;
-}
-
-void C3DTerrax::OnDokulistSelect() {
-  SZ3DcomData list = gDraggedControl;
-  const int32_t row = InterfaceCommand(EZ3DcomLBGetSelected, &list);
-  gDebug << "EZ3DcomLBGetSelected ok Line=" << row << DEBUG_ENDL;
-  ActivateDokulistRow(row);  // a row outside the list tells the user and closes the shown document
-  gDebug << "ActivateFallbeispielLegende OK" << DEBUG_ENDL;
 }
 
 void C3DTerrax::RightButtonDown(intptr_t) {
