@@ -12,7 +12,13 @@
 #include <vector>
 
 #include "content/FileCache.h"
+#include "globe/GlobeFonts.h"
+#include "globe/Gradnetz.h"
+#include "globe/LevelOfDetail.h"
+#include "globe/SegmentList.h"
 #include "globe/TerraxParameter.h"
+#include "globe/TextureCache.h"
+#include "globe/TownDrawing.h"
 #include "graphics/DocumentPatch.h"
 #include "graphics/DrawLine.h"
 #include "graphics/Ellipsoid.h"
@@ -46,8 +52,6 @@ struct SDrawStyle {
   float mColor[4];  // red, green, blue, alpha
 };
 
-// The earth's levels of detail: 0 (the whole earth in 10 x 5 tiles) to 14.
-constexpr int kLevelCount = 15;
 // The relief patches drawn over the tiles of the finest relief level.
 constexpr int kProfilePatchCount = 256;
 
@@ -120,8 +124,50 @@ class C3DTerrax : public CTerraxParameter {
   void SetButtonState(const char* name, bool pressed);
   void InterfaceSetOptionButton(const char* group, const char* option);
 
+  // The overlays: line layers and their line tiles, town tiles and their drawing, the graticule,
+  // the globe's fonts and its label lists.
+
+  // Switches a line layer: on, its visible word and a reload of every overlay tile and tile
+  // texture; off, its tiles go at once (the worker stopped first), then its visible word.
+  void SetLineLayer(int layer, bool on);
+  // Stops the worker, marks every tile texture for fetching again, removes every line tile and asks
+  // for a streaming round.
+  void ReloadAllSegments();
+  // The streaming round's overlay step (window thread, worker idle): drops the overlay tiles no
+  // longer needed, then creates the new line and town tiles of the visible tiles of mLevel.
+  void LoadLineSegments();
+  // Removes the overlay tiles that are neither visible nor held by a loaded texture cache slot.
+  void RemoveUnusedLineSegments();
+  // After each worker pass: which line tile draws each shared polyline of mLevel.
+  void MarkDrawablePolylines();
+  // Worker thread: both lists fetch their new tiles, the line tiles first, then both vectors of new
+  // tiles are emptied; after an aborted pass only the emptying runs (the town list's first).
+  void FetchNewOverlaySegments();
+  void ClearNewOverlaySegments();
+  // Frame steps: the line layers (between the earth and the drawings); the towns and airports and
+  // the graticule's labels (2D phase); the graticule's lines (last step of the earth).
+  void DrawLines();
+  void DrawTowns();
+  void DrawGradnetz();
+  void DrawGradnetzText();
+  // What the town drawing reads of the last frame: the renderer's matrices, the window, the view.
+  STownView TownView() const;
+
+  // Start-up: the six label fonts; font 9, 10 or 11 (another id loads nothing); the place names
+  // from the label file of the EDITLIST setting.
+  void LoadStringListFonts();
+  void SetFont(int fontId);
+  void LoadTextLists();
+  // The frame step of both label lists; their visibility for the current tiles and zoom distance.
+  void DrawStringList();
+  void UpdateVisibleStrings();
+  // The view's heading changed: the labels of both lists read upright for the heading (reversed
+  // while it lies strictly between 90 and 270 degrees), their visibility recomputed when that
+  // changes.
+  void UpdateReadingDirection();
+
   // Defined by the code of the other parts of the program: the server link, the streaming, the
-  // interaction tools.
+  // view, the interaction tools.
   bool DownloadFile(const char* serverPath, const char* localFile);
   void ShowMessageKnot(const char* line1, const char* line2);
   void HideMessageKnot();
@@ -132,6 +178,12 @@ class C3DTerrax : public CTerraxParameter {
   void ExecuteCommand(int buttonId, int argument);
   void SwitchLandschaftsName(int id, bool on);
   void UpdateUserLegendBox();
+  void StopTextureThread();
+  void DebugShowVisibleSegments();
+  // mCenterLon and mCenterLat from the view (with tile, the centre's tile at mLevel).
+  void UpdateLonLat(int32_t* tile = nullptr);
+  // Window coordinates of a point on the globe's surface in the last frame; z may be null.
+  void ProjectLonLat(float lon, float lat, float* x, float* y, float* z);
 
   // Members, in the order of the object.
   std::string mText;  // a text of the interaction tools and the scenes
@@ -186,7 +238,36 @@ class C3DTerrax : public CTerraxParameter {
   SDrawStyle mLineStyle;
   GLuint* mBaseTextures;  // the 10 x 5 textures of the level-0 base map; null until made, never freed
   STextureParams mBaseTextureParams;
+
+  // The view and the streaming.
+  float mCenterLon = 0.0f;  // the view centre, refreshed every frame (UpdateLonLat)
+  float mCenterLat = 0.0f;
+  CTextureCache mTextureCache;  // 256 slots of 256 x 256
+  bool mFlyToActive = false;    // the fly-to mark, which hides the towns
+  // The documents: one is shown (no line layers, no graticule); its towns are drawn with it.
+  int32_t mDocumentActive = 0;
+  bool mDocumentShowTowns = false;
+
+  // The overlays. The fetch settings come first: both lists point at them.
+  SOverlayFetch mOverlayFetch;
+  CLineSegmentList mLineSegmentList{&mOverlayFetch};  // the line tiles
+  CLineSegmentList mTextSegmentList{&mOverlayFetch};  // the town tiles
+  CGL_GradSegmentList mGradSegmentList;               // the graticule's arcs of the last frame
+  std::vector<SGradnetzText> mGradnetzTexts;          // its labels, refilled by every DrawGradnetz
+  STextureParams mLabelFontParams{};                  // the textures of LoadStringListFonts
+  STextureParams mSmallFontParams{};                  // the textures of SetFont
+  // The label fonts, mLabelFonts.mUserTextFont the one of the user texts; font 11. The atlases
+  // belong to mTableauList. Fonts 9 and 10 are gTownFont and gTownFontSelected.
+  SLabelFonts mLabelFonts;
+  CTextureTableau* mGradnetzFont = nullptr;
+  // While set, no label of either list is drawn and their visibility is not recomputed.
+  bool mLabelHold = false;
 };
+
+// Front and back material: diffuse white, ambient and emission black; the current colour white.
+void SetDefaultMaterial();
+// The label lists' scale: gZoomDistanceKm / 90.
+float GetLabelScale();
 
 // Defined by the globe's overlay code: the line layer's visible flag; clip plane 0 through the
 // globe's centre plane, so that what lies behind the globe is not drawn.

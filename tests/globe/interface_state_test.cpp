@@ -15,6 +15,7 @@
 #include "globe/FlagFiles.h"
 #include "globe/GlobalContext.h"
 #include "globe/Program.h"
+#include "globe/LineLayers.h"
 #include "globe/Terrax.h"
 #include "tests/globe/neighbour_stubs.h"
 #include "tests/support/OffscreenContext.h"
@@ -75,12 +76,24 @@ class InterfaceState : public ::testing::Test {
     mSavedScale = gContext.gProfileScale;
     gInterfaceCommand = RecordCommand;
     Terrax3D = &mGlobe;
+    SwitchAllLayersOff();
   }
   void TearDown() override {
     Terrax3D = nullptr;
     gInterfaceCommand = nullptr;
     gContext.mSettPath = mSavedSettings;
     gContext.gProfileScale = mSavedScale;
+    SwitchAllLayersOff();
+  }
+  static void SwitchAllLayersOff() {
+    for (int i = 0; i < kLineLayerCount; ++i) SetLineLayerVisible(i, false);
+  }
+  // The line layers switched on, in the table's order.
+  static std::vector<int> VisibleLayers() {
+    std::vector<int> out;
+    for (const SLineLayer& l : gLineLayers)
+      if (l.visible) out.push_back(l.id);
+    return out;
   }
   // The button commands sent, "name state".
   std::vector<std::string> Buttons() const {
@@ -138,12 +151,12 @@ TEST_F(InterfaceState, TheStepsRunInTheirOrder) {
       "SwitchLandschaftsName 52 0",
       "SwitchLandschaftsName 49 0",
       "SwitchLandschaftsName 44 0",
-      "SetLineLayerVisible 11 1",
       "UI SetButtonState KilometerBt 1",
       "UI SetButtonState MeilenBt 0",
       "UpdateUserLegendBox",
   };
   EXPECT_EQ(neighbours::gCalls, expected);
+  EXPECT_EQ(VisibleLayers(), std::vector<int>{11});  // the railways
   EXPECT_TRUE(mGlobe.mReady);
   // The edition's regional documents are the ones offered.
   EXPECT_EQ(mGlobe.mSaveAtlasCode, 100760);
@@ -219,15 +232,14 @@ TEST_F(InterfaceState, TownsReliefLayersAndNameCategoriesFollowTheirOptions) {
   mGlobe.SetOption(OPTION_CHANNELS, true);
   mGlobe.SetOption(OPTION_LEG_MEERBODEN, true);
   mGlobe.mTownDrawState[200] = 9;
+  SetLineLayerVisible(3, true);  // its option is off: it stays on all the same
   mGlobe.SetTerraxFlags();
   for (int i = 0; i < 256; ++i) EXPECT_EQ(mGlobe.mTownDrawState[i], i == 5 ? 1 : 0) << i;
   // The relief option is off: no patch counts as built.
   for (int i = 0; i < kProfilePatchCount; ++i) EXPECT_FALSE(mGlobe.mProfilePatches[i].mFlags & OBJ_BUILT) << i;
   EXPECT_TRUE(Sent("UI SetButtonState ProfileButton 0"));
-  // Layers are only switched on; in the order of the layer table.
-  EXPECT_EQ(CallsOf("SetLineLayerVisible"), (std::vector<std::string>{"SetLineLayerVisible 0 1",
-                                                                      "SetLineLayerVisible 7 1",
-                                                                      "SetLineLayerVisible 10 1"}));
+  // Layers are only switched on, never off.
+  EXPECT_EQ(VisibleLayers(), (std::vector<int>{0, 3, 7, 10}));
   EXPECT_TRUE(Sent("SwitchLandschaftsName 52 1"));
   EXPECT_TRUE(Sent("SwitchLandschaftsName 44 1"));
   EXPECT_TRUE(Sent("SwitchLandschaftsName 45 0"));

@@ -1,12 +1,15 @@
 #include "tests/globe/neighbour_stubs.h"
 
 #include "base/FileIO.h"
+#include "globe/GlobalContext.h"
+#include "globe/LineTile.h"
 #include "globe/Terrax.h"
 
 namespace neighbours {
 
 std::vector<std::string> gCalls;
 std::map<std::string, std::string> gServerFiles;
+std::function<void()> gOnStopTextureThread;
 
 void Reset() {
   gCalls.clear();
@@ -67,13 +70,32 @@ void C3DTerrax::ExecuteCommand(int buttonId, int argument) {
 void C3DTerrax::SwitchLandschaftsName(int id, bool on) { Record("SwitchLandschaftsName " + S(id) + " " + S(on)); }
 void C3DTerrax::UpdateUserLegendBox() { Record("UpdateUserLegendBox"); }
 
-void SetLineLayerVisible(int layer, bool on) { Record("SetLineLayerVisible " + S(layer) + " " + S(on)); }
-
-// The overlay code's clip plane through the globe's centre: with the tests' model view (identity,
-// the viewer on +z) it keeps the half towards the viewer.
-void SetBackClipPlane() {
-  Record("SetBackClipPlane");
-  const GLdouble plane[4] = {0, 0, 1, 0};
-  glClipPlane(GL_CLIP_PLANE0, plane);
-  glEnable(GL_CLIP_PLANE0);
+void C3DTerrax::StopTextureThread() {
+  Record("StopTextureThread");
+  if (neighbours::gOnStopTextureThread) neighbours::gOnStopTextureThread();
 }
+void C3DTerrax::DebugShowVisibleSegments() { Record("DebugShowVisibleSegments"); }
+void C3DTerrax::UpdateLonLat(int32_t*) { Record("UpdateLonLat"); }
+
+// The view's projection of a surface point: the point of the globe's frame under the renderer's
+// matrices of the last frame.
+void C3DTerrax::ProjectLonLat(float lon, float lat, float* x, float* y, float* z) {
+  float p[3];
+  LonLatToGlobe(lon, lat, p, 25, 25, 0);
+  GLdouble wx = 0, wy = 0, wz = 0;
+  gluProject(p[0], p[1], p[2], mOpenGL->mModelview, mOpenGL->mProjection, mOpenGL->mViewport, &wx, &wy, &wz);
+  if (x) *x = static_cast<float>(wx);
+  if (y) *y = static_cast<float>(wy);
+  if (z) *z = static_cast<float>(wz);
+}
+
+void SetDefaultMaterial() {
+  static const GLfloat white[4] = {1, 1, 1, 1};
+  static const GLfloat black[4] = {0, 0, 0, 1};
+  glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, white);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, black);
+  glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, black);
+  glColor4fv(white);
+}
+
+float GetLabelScale() { return gContext.gZoomDistanceKm / 90.0f; }

@@ -2,6 +2,7 @@
 // the interaction tools define: every call is recorded in order, and downloads write what the test
 // put on the "server".
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@ namespace neighbours {
 extern std::vector<std::string> gCalls;
 // Server path -> the file's bytes; a path not in the map cannot be downloaded.
 extern std::map<std::string, std::string> gServerFiles;
+
+// Runs inside the stand-in of StopTextureThread when set.
+extern std::function<void()> gOnStopTextureThread;
 
 void Reset();
 // The recorded calls whose line starts with the prefix.
