@@ -281,14 +281,7 @@ CLineSegmentElem::~CLineSegmentElem() {
   if (mDisplayList) glDeleteLists(mDisplayList, 1);
 }
 
-void CLineSegmentElem::CompileDisplayList(bool withTexCoords) {
-  if (!mDisplayList) mDisplayList = glGenLists(1);
-  if (!mDisplayList) return;
-  // The arrays are read while the list is compiled: the vertex array is on (DrawLines), the
-  // texture-coordinate array only for the textured ribbons.
-  glEnableClientState(GL_VERTEX_ARRAY);
-  if (withTexCoords) glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  glNewList(mDisplayList, GL_COMPILE);
+void CLineSegmentElem::DrawArrays(bool withTexCoords) const {
   for (const CPolyline3D& p : mPolylines) {
     if (p.mDraw != 1 || p.mVertices.empty()) continue;
     if (mStyle == LINE_STYLE_RIBBON) {
@@ -305,6 +298,17 @@ void CLineSegmentElem::CompileDisplayList(bool withTexCoords) {
       glDrawElements(GL_LINE_STRIP, p.mVertexCount, GL_UNSIGNED_SHORT, p.mIndices.data());
     }
   }
+}
+
+void CLineSegmentElem::CompileDisplayList(bool withTexCoords) {
+  if (!mDisplayList) mDisplayList = glGenLists(1);
+  if (!mDisplayList) return;
+  // The arrays are read while the list is compiled: the vertex array is on (DrawLines), the
+  // texture-coordinate array only for the textured ribbons.
+  glEnableClientState(GL_VERTEX_ARRAY);
+  if (withTexCoords) glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glNewList(mDisplayList, GL_COMPILE);
+  DrawArrays(withTexCoords);
   glEndList();
   if (withTexCoords) glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   mDisplayListValid = true;
@@ -338,7 +342,6 @@ void CLineSegmentElem::Draw(const GLuint* lineTextures) {
     glColor4fv(white);
     return;
   }
-  if (!mDisplayListValid) CompileDisplayList(false);
   glColor4fv(mLayer->colour);
   glLineWidth(mLayer->width);
   const bool dashed = mLayer->id == kDashedLayer;
@@ -346,7 +349,14 @@ void CLineSegmentElem::Draw(const GLuint* lineTextures) {
     glLineStipple(1, kLineStipplePattern);
     glEnable(GL_LINE_STIPPLE);
   }
-  glCallList(mDisplayList);
+  if (dashed) {
+    // A compiled list may join the strips of a tile into one run of lines, which would carry the
+    // dash pattern on from one polyline to the next: each dashed polyline starts its pattern anew.
+    DrawArrays(false);
+  } else {
+    if (!mDisplayListValid) CompileDisplayList(false);
+    glCallList(mDisplayList);
+  }
   glColor4fv(white);
   if (dashed) glDisable(GL_LINE_STIPPLE);
 }

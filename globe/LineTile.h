@@ -115,7 +115,8 @@ class CLineSegmentElem : public CSegmentElem {
   // The array draws of the polylines with mDraw 1, in their order, compiled into one display list
   // on the window thread at the first Draw after the tile was loaded or its marks changed: a frame
   // replays each tile with one call instead of one array draw per polyline. The layer's colour,
-  // width, stipple and texture are set around the call, so the list holds geometry only.
+  // width and texture are set around the call, so the list holds geometry only. The dashed layer is
+  // drawn from its arrays.
   GLuint mDisplayList = 0;
   bool mDisplayListValid = false;
   // A sphere around every vertex the polylines draw (globe coordinates), set with the geometry.
@@ -123,6 +124,8 @@ class CLineSegmentElem : public CSegmentElem {
   float mBoundRadius = 0;
 
  private:
+  // The array draws of the polylines with mDraw 1, in their order.
+  void DrawArrays(bool withTexCoords) const;
   void CompileDisplayList(bool withTexCoords);
   void ComputeBounds();
 };
