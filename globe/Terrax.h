@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "content/DocumentList.h"
 #include "content/FileCache.h"
+#include "content/PlaceSearch.h"
 #include "globe/GlobeFonts.h"
 #include "globe/Gradnetz.h"
 #include "globe/LevelOfDetail.h"
@@ -35,6 +37,7 @@
 #include "graphics/Texture.h"
 #include "graphics/TextureTableau.h"
 #include "graphics/TriangleMesh.h"
+#include "platform/messages.h"
 #include "uiresources/Z3DResourceList.h"
 
 // The user record: its first word points at the user name that scenes name as their owner.
@@ -52,6 +55,8 @@ struct SDrawStyle {
   float mColor[4];  // red, green, blue, alpha
 };
 
+// The earth's levels of detail, 0 (the whole earth in 10 x 5 tiles) to 14: kLevelCount of
+// globe/LevelOfDetail.h.
 // The relief patches drawn over the tiles of the finest relief level.
 constexpr int kProfilePatchCount = 256;
 
@@ -153,11 +158,6 @@ class C3DTerrax : public CTerraxParameter {
   // What the town drawing reads of the last frame: the renderer's matrices, the window, the view.
   STownView TownView() const;
 
-  // Start-up: the six label fonts; font 9, 10 or 11 (another id loads nothing); the place names
-  // from the label file of the EDITLIST setting.
-  void LoadStringListFonts();
-  void SetFont(int fontId);
-  void LoadTextLists();
   // The frame step of both label lists; their visibility for the current tiles and zoom distance.
   void DrawStringList();
   void UpdateVisibleStrings();
@@ -166,11 +166,97 @@ class C3DTerrax : public CTerraxParameter {
   // changes.
   void UpdateReadingDirection();
 
+  // The documents of the online atlas (content/).
+
+  // The progress box: its two lines, the knot "MessageKnot" shown and one frame drawn so that it
+  // shows at once; and hidden again.
+  void ShowMessageKnot(const char* line1, const char* line2);
+  void HideMessageKnot();
+  // Builds the active document list anew: opens the document file cache, fetches the file list of
+  // the user's atlas code into the document folder and reads what the folder then holds (an earlier
+  // run's list when the fetch failed; nothing when there is none), sorted by page; "SortPageBt" is
+  // set pressed and "SortAlphaBt" released.
+  void ScanDocumentFolder();
+  // Fetches the file list (the test list while Ctrl is held) with the progress box shown.
+  void LoadFileList();
+  // The local file list of the user's atlas code in the document folder.
+  std::string MakeFileListPath() const;
+  // Refills the list box "Dokulist" with the documents of mDocuments that the federal state and the
+  // theme let through, in the list's order, and writes the link file of every document.
+  void FillDokulist();
+  // 89 sorts the active list by page, 90 by name, 0 repeats the last order; then the list box is
+  // refilled and a frame drawn. Any other order does nothing.
+  void SortDocuments(int32_t order);
+  // The theme buttons ("ThAlleBt" ... "ThPolarBt": theme 0 to 7) and the federal-state buttons
+  // ("BlBayernBt" ... "BlTh\xFCrBt": regional codes 100751 to 100762) choose what the list shows and
+  // refill it. False, and nothing done, for any other name.
+  bool ChooseDocumentFilter(const std::string& buttonName);
+
+  // Activating a document: it becomes the active document (a copy, with its file count), the flight
+  // to its region, its files fetched into the document file cache unless they are there, one patch
+  // per FILE record, the legend picture of the first, the transparency box.
+  void ActivateDocument(const CDocumentInfo& document);
+  // The patch of one FILE record, appended to mDocumentPatches when it loads.
+  void LoadDocuments(const std::string& folder, const std::string& fileName, CDocumentInfo& document);
+  // Fetches the descriptor of a FILE name into the cache.
+  void FetchDescriptor(const std::string& fileName);
+  // Fetches a picture of a FILE record into the cache unless it is there; nothing for a null
+  // picture name. A failed fetch throws CException {2, "FetchDocumentFile"}.
+  void FetchDocumentFile(const std::string& fileName, const char* picture);
+  // The legend picture's cache key once it is cached (fetched when it was not); empty when the
+  // fetch failed.
+  std::string FetchLegend(const std::string& fileName, const std::string& legend);
+  // The row of the list box "Dokulist" chosen: the patches shown so far are removed, the row's
+  // document becomes the active one (a copy) and is activated, and the legend knots are shown. A row
+  // outside the list shows "Index-Fehler beim Aktivieren einer Velmora Karte". True when a document
+  // was activated.
+  bool ActivateDokulistRow(int row);
+  // The first document of the active list (scanned first when it is empty) whose page, map and atlas
+  // code are those of the query (the sub-map is not compared), activated as the active document. A
+  // web link's "load" runs it on the pipe's own list with the atlas code 100099. The patches shown
+  // so far are removed in any case; when none is found, the document shown before is closed. True
+  // when one was found.
+  bool ActivateDocumentByKey(const CDocumentInfo& query);
+  // Removes the shown document: its patches and legend picture, the transparency box; the list's
+  // selection cleared and the legend knots swapped back.
+  void CloseDocument();
+  // Deletes every patch of mDocumentPatches with its textures.
+  void DeleteDocumentPatches();
+  // The transparency box "TranspSliderDlg" at its position, kept inside the client area.
+  void SetSliderTranspPos();
+  // "Legende2Knot" in place of "LegendeKnot"; the first time the legend starts switched off.
+  void ShowLegendKnots();
+  // The document opacity (1 opaque), held within 0 to 1; a value that is no number is ignored.
+  void SetDocumentOpacity(float opacity);
+  // The document patches carry no relief, so there is nothing to compute again.
+  void UpdateDocumentProfiles();
+
+  // The legend picture: the cached JPEG under the name as mLegendPatch (replacing the legend shown
+  // so far; none when it cannot be read), its texture resampled to a power of two.
+  void LoadLegendPicture(const char* localName);
+  void DeleteLegendPatch();
+  // Places and draws the legend picture for the current client size (mode 2 fitted, 3 large);
+  // nothing without one or while the legend is off.
+  void LayoutLegend(int offsetX, int offsetY);
+  // True when the large legend is drawn under the point (window pixels, origin bottom left).
+  bool DragLegend(int x, int y);
+  // Scrolls the large legend by a wheel delta; true.
+  bool ScrollLegend(int delta);
+
+  // The place search: the towns the content server finds for the text, listed in "Suchlist" with
+  // their number in "SuchErgAnzStr".
+  void PlaceSearch(const char* text);
+  // The row of "Suchlist" chosen: the view goes to that town, down to 100 km (40 km for a town of
+  // fewer than 20000 inhabitants) unless it is lower already. False for a row outside the list.
+  bool SelectSearchResult(int row);
+
   // Defined by the code of the other parts of the program: the server link, the streaming, the
   // view, the interaction tools.
   bool DownloadFile(const char* serverPath, const char* localFile);
-  void ShowMessageKnot(const char* line1, const char* line2);
-  void HideMessageKnot();
+  bool DownloadToCache(const char* serverPath, const char* key, CFileCache* cache);
+  bool FlyStep();
+  void GotoPosition(double longitude, double latitude, double altitude);
+  void QueueButtonRelease(const char* name, int ticks);
   GLuint* CreateSplitTextures(const char* file, int columns, int rows, const STextureParams& params);
   void InitButtonMapLegend();
   void InitButtonMapMain();
@@ -178,12 +264,73 @@ class C3DTerrax : public CTerraxParameter {
   void ExecuteCommand(int buttonId, int argument);
   void SwitchLandschaftsName(int id, bool on);
   void UpdateUserLegendBox();
-  void StopTextureThread();
   void DebugShowVisibleSegments();
   // mCenterLon and mCenterLat from the view (with tile, the centre's tile at mLevel).
   void UpdateLonLat(int32_t* tile = nullptr);
   // Window coordinates of a point on the globe's surface in the last frame; z may be null.
   void ProjectLonLat(float lon, float lat, float* x, float* y, float* z);
+
+  // The start-up of the program (its own steps, defined with the program's entry).
+
+  // The OpenGL context on the window, or off screen in print mode; it stays current on the window
+  // thread for the whole run. False when no context could be made.
+  bool InitTerrax(plat::GLWindow* window, int width, int height);
+  // Every object of the globe, the caches, the worker threads and the first interface state, with an
+  // intro frame of the interface after each stage.
+  void InitObjects();
+  // The load bar's width := fullWidth x percent / 100, at most fullWidth.
+  void SetLoadBar(SZ3DcomData* bar, int percent, int fullWidth);
+
+  // Defined by the code of the other parts of the program, which the window procedure, the message
+  // loop and the start-up call: the frame update and the window's events (interaction tools), the
+  // texture worker (streaming), the server test (server link), the overlays' fonts and labels.
+  bool TestServer();
+  // The element (a placed child, or a resource of the flat list) registered for the frame; a name the
+  // interface lacks throws CException {1, name}.
+  void RegisterChild(const char* name);
+  void RegisterResource(const char* name);
+  void SetText(const char* name, const char* text);
+  void TimerTick(uintptr_t timerId, bool fromWindowProc);
+  void Redraw();
+  void OnResize(plat::GLWindow* window, int width, int height, bool redraw);
+  void OnCloseRequest();
+  void GetMinMaxInfo(plat::MINMAXINFO* info);
+  void NcMouseMove(intptr_t point);
+  void MouseMove(intptr_t point);
+  void LeftButtonDown(intptr_t point);
+  void LeftButtonUp(intptr_t point);
+  void RightButtonDown(intptr_t point);
+  void RightButtonUp();
+  void MiddleButtonDown(intptr_t point);
+  void MiddleButtonUp();
+  void MouseWheel(int delta, bool redraw);
+  void KeyDown(uintptr_t key, intptr_t flags);
+  void KeyUp(uintptr_t key);
+  void WmChar(uintptr_t character, intptr_t flags);
+  void OnGmsg(uintptr_t code, intptr_t data);
+  // Whiteboard input: true when the message was the board's.
+  bool PollBoard(plat::GLWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+  void ProcessPipeMessage(uintptr_t size, char* payload);
+  void CreatePipe();
+  void LoadTextureCache();
+  void StartTextureThread();
+  void StopTextureThread();
+  // Erases every element of the tile request list (the worker must be idle or stopped).
+  void ClearTexLoadList();
+  void CreatePositionTexture();
+  void LoadStringListFonts();
+  void SetFont(int fontId);
+  void LoadTextLists();
+  void InitSigns();
+  void InitSignTableau();
+  void EndControlDrag();
+  void Action(int zoomStep, int mode);
+  void UpdateZoomSlider();
+  void SetLevelClipPlanes();
+  void ShowMainKnot();
+  // Saves "settings.txt" (with saveSettings), releases the OpenGL context and closes the server
+  // connection.
+  void Finish(bool saveSettings);
 
   // Members, in the order of the object.
   std::string mText;  // a text of the interaction tools and the scenes
@@ -239,14 +386,60 @@ class C3DTerrax : public CTerraxParameter {
   GLuint* mBaseTextures;  // the 10 x 5 textures of the level-0 base map; null until made, never freed
   STextureParams mBaseTextureParams;
 
+  // The documents of the online atlas.
+  CDocumentLists mDocumentLists;  // mDocuments, mPipeDocuments, the active list, the rows and themes
+  std::string mDokulistPath = "dokulist.txt";  // the link file, in the working folder
+  bool mCtrlDown = false;  // Ctrl is held (the keyboard handling keeps it): the test file list is used
+  CDocumentInfo mActiveDocument;    // a copy of the document last activated
+  int32_t mDocumentActive = 0;      // 1 while it is shown
+  bool mDocumentShowTowns = false;  // the towns are drawn with the shown document
+  float mDocumentOpacity = 1.0f;    // the alpha of the document patches, 1 opaque
+  uint32_t mFlightPauseMs = 15;     // the pause after each frame of the flight to a document
+  // The legend picture of the shown document: a textured rectangle in window pixels.
+  CGL_RectPatch* mLegendPatch = nullptr;
+  int32_t mLegendMode = 0;  // 0 never set, 1 off, 2 fitted into the window, 3 large
+  float mLegendTexScaleX = 1.0f;  // picture / texture width
+  float mLegendTexScaleY = 1.0f;
+  float mLegendPictureAspect = 1.0f;  // picture width / height
+  float mLegendAspectFactor = 1.0f;   // the picture's aspect / the document's, or 1
+  int32_t mLegendOffsetX = 0;  // scroll offsets of the large legend, 0 or below
+  int32_t mLegendOffsetY = 0;
+  bool mLegendPortrait = false;
+  // The place search: the last reply with its towns in display order, and the list's lines.
+  SOrtSuchErgebnis mOrtSuchErgebnis;
+  CHashFinderTown mHashFinderTown;
+  CSearchResultList mSearchResultList;
+
+  // The fly-to record that FlyStep plays (the view motion's): steps, the steps still climbing, and
+  // the per-step changes of longitude, latitude, heading, tilt and altitude.
+  int32_t mFlyStep = 0;
+  int32_t mFlySteps = 0;
+  int32_t mFlyZoomOutSteps = 0;
+  float mFlyLon = 0.0f;
+  float mFlyLat = 0.0f;
+  float mFlyHeading = 0.0f;
+  float mFlyTilt = 0.0f;
+  float mFlyZoomOut = 0.0f;
+  float mFlyZoomIn = 0.0f;
+  bool mFlyToDocument = false;  // the fly-to mark: no towns are drawn while it runs
+  // The grey globe of the frame: the earth is drawn lit and without its textures ("UsrLegGreyBt", F5);
+  // the flight to a document ends it.
+  bool mShadedMode = false;
+
+  // Made by the start-up.
+  float mMaxAnisotropy = 1.0f;       // the renderer's, for the globe's textures
+  plat::HCURSOR mTurnCursor = nullptr;  // program cursor 125, which the mouse handling shows
+  plat::HCURSOR mPenCursor = nullptr;   // program cursor 136
+  SFontHandle mFont{};               // the globe's font: Arial 25
+  CGL_Texture mMotorwayTextures[2];  // the line layers' motorway texture; the second stays empty
+  STextureParams mLabelFontParams{};  // the textures of LoadStringListFonts
+  STextureParams mSmallFontParams{};  // the textures of SetFont
+  float mStartBox[4] = {0, 0, 0, 0};  // the home box: x0, y0, x1, y1 in degrees, in ascending order
+
   // The view and the streaming.
   float mCenterLon = 0.0f;  // the view centre, refreshed every frame (UpdateLonLat)
   float mCenterLat = 0.0f;
   CTextureCache mTextureCache;  // 256 slots of 256 x 256
-  bool mFlyToActive = false;    // the fly-to mark, which hides the towns
-  // The documents: one is shown (no line layers, no graticule); its towns are drawn with it.
-  int32_t mDocumentActive = 0;
-  bool mDocumentShowTowns = false;
 
   // The overlays. The fetch settings come first: both lists point at them.
   SOverlayFetch mOverlayFetch;
@@ -254,8 +447,6 @@ class C3DTerrax : public CTerraxParameter {
   CLineSegmentList mTextSegmentList{&mOverlayFetch};  // the town tiles
   CGL_GradSegmentList mGradSegmentList;               // the graticule's arcs of the last frame
   std::vector<SGradnetzText> mGradnetzTexts;          // its labels, refilled by every DrawGradnetz
-  STextureParams mLabelFontParams{};                  // the textures of LoadStringListFonts
-  STextureParams mSmallFontParams{};                  // the textures of SetFont
   // The label fonts, mLabelFonts.mUserTextFont the one of the user texts; font 11. The atlases
   // belong to mTableauList. Fonts 9 and 10 are gTownFont and gTownFontSelected.
   SLabelFonts mLabelFonts;
@@ -264,8 +455,6 @@ class C3DTerrax : public CTerraxParameter {
   bool mLabelHold = false;
 };
 
-// Front and back material: diffuse white, ambient and emission black; the current colour white.
-void SetDefaultMaterial();
 // The label lists' scale: gZoomDistanceKm / 90.
 float GetLabelScale();
 
@@ -273,3 +462,8 @@ float GetLabelScale();
 // globe's centre plane, so that what lies behind the globe is not drawn.
 void SetLineLayerVisible(int layer, bool on);
 void SetBackClipPlane();
+// The material of the globe's drawing.
+void SetDefaultMaterial();
+// The town fonts (font 9, and font 10 for the selected town), set by the start-up.
+extern CTextureTableau* gTownFont;
+extern CTextureTableau* gTownFontSelected;

@@ -120,7 +120,7 @@ STownView C3DTerrax::TownView() const {
 }
 
 void C3DTerrax::DrawTowns() {
-  if ((mDocumentActive && !mDocumentShowTowns) || mFlyToActive) return;
+  if ((mDocumentActive && !mDocumentShowTowns) || mFlyToDocument) return;
   uint32_t options = 0;
   if (IsOption(OPTION_CAPITALS1)) options |= TOWNS_CAPITALS_ONLY;
   if (IsOption(OPTION_CAPITALS2)) options |= TOWNS_PROVINCES_ONLY;

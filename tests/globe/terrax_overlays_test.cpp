@@ -477,7 +477,7 @@ TEST_F(TerraxOverlays, TheTownOptionsDocumentsAndFlightsDecideWhichTownsAreDrawn
     g.SetOption(OPTION_CAPITALS2, c.capitals2);
     g.mDocumentActive = c.document ? 1 : 0;
     g.mDocumentShowTowns = c.showTowns;
-    g.mFlyToActive = c.flyTo;
+    g.mFlyToDocument = c.flyTo;
     g.DrawTowns();
     EXPECT_EQ(drawn(), c.ids);
   }
