@@ -113,7 +113,7 @@ void C3DTerrax::ClearTessObjects() {
   mTessObjects.clear();
 }
 std::string C3DTerrax::GetUserLegendFieldName(int32_t index) {
-  char name[16];
+  char name[24];
   std::snprintf(name, sizeof(name), "UsrLegTxt%02d", index + 1);
   return name;
 }
