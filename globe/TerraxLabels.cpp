@@ -9,6 +9,7 @@
 
 void C3DTerrax::LoadStringListFonts() {
   ::LoadStringListFonts(mTableauList, &gContext.mStringCompare, &mLabelFontParams, mLabelFonts);
+  mUserTextFont = mLabelFonts.mUserTextFont;
 }
 
 void C3DTerrax::SetFont(int fontId) {

@@ -14,8 +14,8 @@
 
 #include "globe/FlagFiles.h"
 #include "globe/GlobalContext.h"
-#include "globe/Program.h"
 #include "globe/LineLayers.h"
+#include "globe/Program.h"
 #include "globe/Terrax.h"
 #include "tests/globe/neighbour_stubs.h"
 #include "tests/support/OffscreenContext.h"
@@ -76,24 +76,17 @@ class InterfaceState : public ::testing::Test {
     mSavedScale = gContext.gProfileScale;
     gInterfaceCommand = RecordCommand;
     Terrax3D = &mGlobe;
-    SwitchAllLayersOff();
+    for (SLineLayer& layer : gLineLayers) {
+      mSavedVisible.push_back(layer.visible);
+      layer.visible = 0;
+    }
   }
   void TearDown() override {
+    for (int layer = 0; layer < kLineLayerCount; ++layer) gLineLayers[layer].visible = mSavedVisible[layer];
     Terrax3D = nullptr;
     gInterfaceCommand = nullptr;
     gContext.mSettPath = mSavedSettings;
     gContext.gProfileScale = mSavedScale;
-    SwitchAllLayersOff();
-  }
-  static void SwitchAllLayersOff() {
-    for (int i = 0; i < kLineLayerCount; ++i) SetLineLayerVisible(i, false);
-  }
-  // The line layers switched on, in the table's order.
-  static std::vector<int> VisibleLayers() {
-    std::vector<int> out;
-    for (const SLineLayer& l : gLineLayers)
-      if (l.visible) out.push_back(l.id);
-    return out;
   }
   // The button commands sent, "name state".
   std::vector<std::string> Buttons() const {
@@ -110,6 +103,7 @@ class InterfaceState : public ::testing::Test {
   testsupport::TempDir mSettings;
   std::string mSavedSettings;
   float mSavedScale = 1;
+  std::vector<int32_t> mSavedVisible;  // the line layers' visible words
   CTestGlobe mGlobe;
 };
 
@@ -156,7 +150,7 @@ TEST_F(InterfaceState, TheStepsRunInTheirOrder) {
       "UpdateUserLegendBox",
   };
   EXPECT_EQ(neighbours::gCalls, expected);
-  EXPECT_EQ(VisibleLayers(), std::vector<int>{11});  // the railways
+  for (int layer = 0; layer < kLineLayerCount; ++layer) EXPECT_EQ(gLineLayers[layer].visible, layer == 11 ? 1 : 0) << layer;
   EXPECT_TRUE(mGlobe.mReady);
   // The edition's regional documents are the ones offered.
   EXPECT_EQ(mGlobe.mSaveAtlasCode, 100760);
@@ -232,14 +226,17 @@ TEST_F(InterfaceState, TownsReliefLayersAndNameCategoriesFollowTheirOptions) {
   mGlobe.SetOption(OPTION_CHANNELS, true);
   mGlobe.SetOption(OPTION_LEG_MEERBODEN, true);
   mGlobe.mTownDrawState[200] = 9;
-  SetLineLayerVisible(3, true);  // its option is off: it stays on all the same
+  SetLineLayerVisible(3, true);
   mGlobe.SetTerraxFlags();
   for (int i = 0; i < 256; ++i) EXPECT_EQ(mGlobe.mTownDrawState[i], i == 5 ? 1 : 0) << i;
   // The relief option is off: no patch counts as built.
   for (int i = 0; i < kProfilePatchCount; ++i) EXPECT_FALSE(mGlobe.mProfilePatches[i].mFlags & OBJ_BUILT) << i;
   EXPECT_TRUE(Sent("UI SetButtonState ProfileButton 0"));
-  // Layers are only switched on, never off.
-  EXPECT_EQ(VisibleLayers(), (std::vector<int>{0, 3, 7, 10}));
+  // Layers are only switched on: layer 3 (motorways, its option off) was on before and stays on.
+  for (int layer = 0; layer < kLineLayerCount; ++layer) {
+    const bool on = layer == 0 || layer == 3 || layer == 7 || layer == 10;
+    EXPECT_EQ(gLineLayers[layer].visible, on ? 1 : 0) << layer;
+  }
   EXPECT_TRUE(Sent("SwitchLandschaftsName 52 1"));
   EXPECT_TRUE(Sent("SwitchLandschaftsName 44 1"));
   EXPECT_TRUE(Sent("SwitchLandschaftsName 45 0"));

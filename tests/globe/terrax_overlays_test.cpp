@@ -623,6 +623,7 @@ TEST_F(TerraxOverlays, TheFontsGoToTheirMembersAndThePlaceNamesComeFromTheLabelF
     ASSERT_NE(f.font, nullptr) << f.tab;
     EXPECT_EQ(g.mTableauList.GetTab(f.tab), f.font) << f.tab;
   }
+  EXPECT_EQ(g.mUserTextFont, g.mLabelFonts.mUserTextFont);  // the user texts' font
   for (int id : {9, 10, 11, 12}) g.SetFont(id);
   EXPECT_EQ(gTownFont, g.mTableauList.GetTab(9));
   EXPECT_EQ(gTownFontSelected, g.mTableauList.GetTab(10));
