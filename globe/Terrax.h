@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "content/DocumentList.h"
 #include "content/FileCache.h"
 #include "globe/TerraxParameter.h"
 #include "graphics/DocumentPatch.h"
@@ -29,7 +30,18 @@
 #include "graphics/Texture.h"
 #include "graphics/TextureTableau.h"
 #include "graphics/TriangleMesh.h"
+#include "interaction/FlightControl.h"
+#include "interaction/InterfaceEvents.h"
+#include "interaction/MessKreis.h"
+#include "interaction/SignPos.h"
+#include "interaction/UserLegendInfo.h"
+#include "platform/messages.h"
 #include "uiresources/Z3DResourceList.h"
+
+class C3DTerraxPipe;
+struct SBoardInterface;
+struct SPipeLoad;
+struct SPipeGoto;
 
 // The user record: its first word points at the user name that scenes name as their owner.
 struct SUserRecord {
@@ -133,6 +145,163 @@ class C3DTerrax : public CTerraxParameter {
   void SwitchLandschaftsName(int id, bool on);
   void UpdateUserLegendBox();
 
+  // ---- The interaction tools: the window's input, the pipe commands, signs, measuring, the user
+  // legend, the whiteboard panel, the flight and the frame tick.
+
+  // WM_USER+1: a control code and its value from outside the interface; every code ends with a frame.
+  void OnGmsg(uintptr_t code, intptr_t value);
+  // WM_CHAR: the character goes to the focused text field; Enter there runs SearchFieldEnter.
+  void WmChar(uintptr_t character, intptr_t keyData);
+  // Takes the focus from the focused text field; for a non-empty "SuchFld" the place search starts.
+  void SearchFieldEnter();
+  // WM_CLOSE: the end screen (in print mode the program ends after the current message as well).
+  void OnCloseRequest();
+  // A file (or none) becomes the remembered sound; with the sound on, the remembered one loops.
+  void PlaySound(const char* file);
+  void UpdateAnimationState();
+
+  // Builds the pipe object once, gives it the main window and starts the pipe server on "terraxpipe".
+  bool CreatePipe();
+  // WM_USER+7: runs one request text of the pipe (the caller keeps and releases the payload). While
+  // a modal phase runs, the request is queued again behind it.
+  void ProcessPipeMessage(uintptr_t size, const char* payload);
+  void RunLoadCommand(const SPipeLoad& load);
+  void RunGotoCommand(const SPipeGoto& go);
+
+  // WM_KEYDOWN and WM_KEYUP with virtual-key codes; bit 30 of keyData marks an auto-repeat.
+  void KeyDown(uintptr_t key, intptr_t keyData);
+  void KeyUp(uintptr_t key);
+
+  // WM_MOUSEMOVE (also after every left release and for board moves): x and y in the low and high
+  // 16 bits of lParam.
+  void MouseMove(intptr_t lParam);
+  void DragControl();
+  void ZoomSliderToAltitude(SZ3DcomData& slider);
+  // The slider's value (0 to 1) with its knob put to the pixel position along its track.
+  float SliderValueAtPointer(SZ3DcomData& slider, float pixel);
+  // The pointer's angle around the centre of the ring image; false within 10 pixels of it, which
+  // also ends the drag until the next press.
+  bool GetRingAngle(int x, int y, SZ3DcomData& ring, float* angle);
+  float TurnRingToPointer(SZ3DcomData& ring);
+  // The heading brought into 0 to 360; the labels follow when they turn upside down or back.
+  void NormalizeHeading();
+  // The ring image (registered reference 11) turned to minus the heading.
+  void SetHeading();
+  // Once per tick while the tilt spring slider is held; true when the tilt changed.
+  bool TiltSliderStep();
+  // At every left release: the tilt slider back to its middle, no dragged control.
+  void EndControlDrag();
+  void MouseWheel(int delta);
+  void RightButtonDown(intptr_t lParam);
+  void RightButtonUp();
+
+  // Signs.
+  void InitSigns();
+  void InitSignListbox();
+  void PlaceSign(int32_t cell, double longitude, double latitude);
+  void DrawSigns();
+  void DrawSign(SSignPos& sign);
+  // x, y in GL window coordinates (y from the bottom).
+  bool PickSign(int x, int y);
+  void MoveSign(double dx, double dy);
+  void DeleteSelectedSign();
+  void ShowSignTrim(bool on);
+  bool HitTestSignCorners(const CVector3<double>* corners[4], int x, int y) const;
+  // The buttons' and keys' steps on the selected sign: turned by radians; one step larger or smaller.
+  void RotateSelectedSign(float radians);
+  void ScaleSelectedSign(bool larger);
+
+  // Measuring mode and the position under the pointer.
+  void InitMessmodus();
+  void LeaveMessmodus();
+  void ClearMeasure();
+  // 0 shows both markers, 1 hides them; only in measuring mode.
+  void SetMeasureMarkers(int32_t state);
+  bool MeasureHover();
+  // The globe point under the window point (y from the top) through the position ramp; false over
+  // the background.
+  bool GetPositionUnderPointer(int x, int y, double* longitude, double* latitude);
+  bool UpdateMeasuringPoint();
+  void InitToolMarkers();
+  void DrawToolCursor();
+  void DrawMeasureText();
+
+  // The user legend and the filled polygons.
+  static std::string GetUserLegendFieldName(int32_t index);
+  // False, with the colour untouched, for an index outside the palette.
+  static bool GetPaletteColour(int32_t index, float out[4]);
+  void AddUserLegendColour(int32_t colourIndex);
+  void ShowUserLegendEntry(int32_t row, int32_t colourIndex);
+  void HideUserLegendEntries();
+  void DeleteUserLegendRow(int32_t row);
+  void ReadUserLegendTexts();
+  void ShowUserLegend();
+  void DrawTessObjects();
+  void ClearTessObjects();
+  void DeleteTessObjectsOfColour(int32_t colourIndex);
+
+  // Whiteboard: the board's events as mouse handling; the panel's drag; the status line. True when
+  // the message was a board event.
+  bool PollBoard(plat::HWND window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+  void PanelDrag(double dx, double dy);
+  void UpdatePanelStatus();
+
+  // Flight mode.
+  void StartFlight();
+  void ToggleFlight();
+  void FlightStepMouse();
+  void FlightStepJoystick();
+
+  // The frame tick (timer id 1 only; noDraw from a nested loop), the redraw request, the view action
+  // after every change of altitude or position, and the window.
+  void TimerTick(uintptr_t timerId, bool noDraw);
+  void Redraw();
+  void Action(float zoomStep, bool updateSlider);
+  // One step of a throw: angle += velocity, velocity x 0.95, stopped below 0.1; true when it moved.
+  bool ApplyInertia(double& angle, double& velocity);
+  void OnResize(plat::HWND window, int width, int height, bool redraw);
+  void GetMinMaxInfo(plat::MINMAXINFO* info);
+  // The end of the run: "settings.txt" (with save), the OpenGL context, the server connection.
+  void Finish(bool save);
+  // One tick of the deferred interface events; true when one acted.
+  bool ProcessEvents();
+  // The globe view with the main knot and the arrow cursor.
+  void ShowMainKnot();
+
+  // Defined by the other interaction tools: mouse buttons, dispatcher, drawing tools.
+  void LeftButtonDown(intptr_t lParam);
+  void LeftButtonUp(intptr_t lParam);
+  void SetStiftDown();
+  void SetStiftVertex();
+  void ResetDrawTools();
+  void ClearPenAndMeasure();
+  void GotoPosition(double longitude, double latitude, double altitude);
+  // Defined by the streaming, the view motion and the frame.
+  void RotateGlobe(double dx, double dy);
+  bool FlyStep();
+  bool ReloadCache2();
+  void ReloadAllSegments();
+  void GetLevelParams();
+  void StopTextureThread();
+  void SetLineLayer(int layer, bool on);
+  void StartAnimation(int index);
+  // The view centre's longitude and latitude into mLongitude and mLatitude.
+  void UpdateLonLat();
+  void CreatePositionTexture();
+  bool PickLayoutText(int x, int y);
+  void MoveLayoutText(double dx, double dy);
+  void DeleteSelected();
+  void Activate3DObject(const char* name, double longitude, double latitude);
+  void UpdateVisibleStrings();
+  // Defined by the documents: the place search, the activation by key, the scan of the active
+  // document list, the transparency box and the legend picture.
+  void PlaceSearch(const char* text);
+  bool ActivateDocumentByKey(const CDocumentInfo& query);
+  void ScanDocumentFolder();
+  void SetSliderTranspPos();
+  bool DragLegend(int x, int y);
+  bool ScrollLegend(int delta);
+
   // Members, in the order of the object.
   std::string mText;  // a text of the interaction tools and the scenes
   SUserRecord mUserRecord;
@@ -162,7 +331,7 @@ class C3DTerrax : public CTerraxParameter {
   CGL_TriangleObject mSprawls;        // the urban areas
   bool mSprawlsLoaded;
   std::vector<CGL_TriangleObject*> mTriangleObjects;
-  std::list<CGL_TessObject*> mTessObjects;  // the user's filled polygons
+  CTessObjectList mTessObjects;  // the user's filled polygons, owned
   CGL_PolyLines mPolyLines[2];
   CGL_DrawLine mDrawLine;   // the drawings of the pen, line and polygon tools
   CGL_DrawLine mDrawLine2;  // the interaction tools' second drawing
@@ -186,9 +355,126 @@ class C3DTerrax : public CTerraxParameter {
   SDrawStyle mLineStyle;
   GLuint* mBaseTextures;  // the 10 x 5 textures of the level-0 base map; null until made, never freed
   STextureParams mBaseTextureParams;
+
+  // ---- The interaction tools' state.
+
+  // Drawing tools: the tool (0 pointer, 1 pen, 2 measuring) and the pen's fill mode (0 free hand,
+  // 1 filled free hand, 2 polyline, 3 polygon); the current drawing (the pen's mDrawLine or
+  // mMeasureDrawing), the stroke being drawn, the palette index of the pen.
+  int32_t mStiftMode = 0;
+  int32_t mStiftFill = 0;
+  CGL_DrawLine* mAktDrawLine = nullptr;  // null: the pen drawing
+  CVertexList* mAktLine = nullptr;
+  int32_t mPaletteIndex = 0;
+  // The pen model and the placed object or texture patch under the mouse (none: null; not owned).
+  C3DObjectListElem* mStiftModel = nullptr;
+  C3DObjectListElem* mHoveredObject = nullptr;
+  CGL_TexturePatchElem* mHoveredTexturePatch = nullptr;
+
+  // Pointer state, window pixels with the origin at the top left.
+  int32_t mMouseX = 0, mMouseY = 0;  // the pointer
+  int32_t mPressX = 0, mPressY = 0;  // the last left press
+  int32_t mPrevX = 0, mPrevY = 0;    // the pointer at the last handled move
+  bool mMoved = false;               // the press became a drag
+  bool mTurning = false;             // the pointer turned the globe
+  bool mToolMarker = false;          // the tool's marker is drawn beside the pointer
+  bool mObjectClicked = false;       // the press was captured by the interface or a control
+  bool mSignMoveMode = false;
+  bool mTextMoveMode = false;
+  float mGrabX = 0.0f, mGrabY = 0.0f;  // the pointer's offset in the pressed slider knob
+  float mRingGrabAngle = 0.0f;         // degrees
+  float mRingAngle = 0.0f;             // degrees: minus the heading
+  double mTurnFactor = 12800.0 * 0.000125;  // altitude x 0.000125
+  bool mLabelsUpsideDown = false;      // the map labels are laid out for a heading of 90 to 270
+  float mLongitude = 0.0f, mLatitude = 0.0f;  // the view centre, degrees
+  float mDocumentOpacity = 1.0f;  // the alpha of the document patches
+  int32_t mDocumentActive = 0;
+  CDocumentLists mDocumentLists;
+  plat::HCURSOR mTurnCursor = nullptr;  // the cursor of a turn; null shows the arrow
+  float mStartBox[4] = {2.4372f, 46.5264f, 18.9554f, 56.6136f};  // the home box: x0, y0, x1, y1, degrees
+
+  // Keyboard.
+  bool mShiftDown = false;
+  bool mCtrlDown = false;
+  int32_t mNextSignCell = 0;   // the cell that F2 places next
+  bool mGreyGlobe = false;     // the earth's tiles without their textures
+  float mAnisotropy = 1.0f;    // the earth tiles' filter level; 0 without the extension
+
+  // Control codes, sound, animations, view marks.
+  bool mSoundOn = false;
+  bool mObjectAnimation = false;  // some placed object is animated: the tick draws the frames
+  CGL_MovedObject* mAnimationSlots[3] = {nullptr, nullptr, nullptr};  // not owned
+  int32_t mCrosshairCount = 10;  // the crosshair is drawn while it is above 0
+
+  // The pipe.
+  C3DTerraxPipe* mPipe = nullptr;  // made by the first CreatePipe, never freed
+
+  // Signs: the atlas cells, the list boxes' rows, the placed signs and the selected one.
+  CGL_Texture mSignTexture;     // "signs.png"
+  CGL_Texture mTabMino;         // the interface tableau "TabMino"'s texture, the library's (never deleted here)
+  std::vector<CRectT<int>> mSignCells;
+  std::vector<int32_t> mSignRows[2];  // cells of the rows of "Signlist1" and "Signlist2"
+  CSignPosList mSignList;
+  SSignPos* mSelectedSign = nullptr;
+  // The globe's matrices at the last DrawSigns: the pick of the next press projects with them.
+  double mSignModelview[16] = {};
+  double mSignProjection[16] = {};
+  int32_t mSignViewport[4] = {0, 0, 0, 0};
+
+  // Measuring: the legs, the leg following the pointer, the measuring point and its markers.
+  CMessKreisList mMessKreisList;
+  CMessKreis* mAktMessKreis = nullptr;
+  float mMeasureLon = 0.0f, mMeasureLat = 0.0f;
+  CGL_Texture mMarkerTexture;     // "files\tab01.png" while measuring
+  CGL_PatchChild* mMarkers[2] = {nullptr, nullptr};
+  CGL_PatchChild mPenMarker;      // from "TabMino"
+  bool mPenMarkerReady = false;
+  CSegment mRampSegment{-1, -1, -1};  // the tile that carries the position ramp (DrawEarthOnly draws it)
+
+  // The user legend.
+  CUserLegendList mUserLegendList;
+
+  // Whiteboard: the board binding (null: none), the panel mode (0 none, 1 zoom, 2 move, 3 turn,
+  // 4 tilt), the fade of the panel's control knot and the turn's reference angle.
+  SBoardInterface* mBoardInterface = nullptr;
+  int32_t mSmartBoardMode = 0;
+  int32_t mSmartFade = 0;
+  int32_t mSmartNextFade = -1;
+  int32_t mSmartFadeTimer = 0;
+  int32_t mSmartFadeInterval = 50;
+  float mTurnReferenceAngle = 0.0f;
+  double mPanelTilt = 0.0;  // the fraction of a degree that the tilt drag has not yet applied
+  int32_t mWheelStepMode = 0;
+
+  // Flight (its camera is the view camera of gContext).
+  CFlightControl mFlightControl;
+  bool mJoystickFlight = false;
+  bool mFlightPending = false;
+
+  // The frame tick.
+  bool mDrawable = false;
+  bool mBothBuffers = false;
+  bool mViewChanged = false;
+  bool mViewMoving = false;
+  int32_t mRefreshCountdown = 0;
+  int32_t mFlightStreamCounter = 0;
+  int32_t mHeldButton = 0;      // the held repeating button's identifier, 0 none
+  int32_t mHeldRepeatDelay = 0;
+  int32_t mLeftHoldCount = 0;   // ticks the left button has been held
+  int32_t mPressCountdown = 0;  // 90 from a left press
+  int32_t mSettledFrames = 0;   // frames drawn while the view is settled
+  double mRotVelocityX = 0.0, mRotVelocityY = 0.0;  // degrees per tick
+  CInterfaceEventQueue mEvents;
 };
 
 // Defined by the globe's overlay code: the line layer's visible flag; clip plane 0 through the
 // globe's centre plane, so that what lies behind the globe is not drawn.
 void SetLineLayerVisible(int layer, bool on);
 void SetBackClipPlane();
+// The crosshair at the view centre and the marks on the small orientation globe, in the frame's 2D
+// pass (window coordinates, origin at the bottom left).
+void DrawCrosshair();
+// The first of the pixels at (x, y), one to the left, to the right, below and above (GL window
+// coordinates) whose blue byte is 255, as the position ramp paints the tile under the pointer;
+// false when none is.
+bool IsRampPixelNear(int x, int y, unsigned char rgb[3]);

@@ -10,8 +10,13 @@ void BoxWithoutOwner(const char* text, const char* caption) {
   plat::ShowBox(nullptr, text ? text : "", caption ? caption : kProductTitle, plat::MB_OK);
 }
 
+bool NoSound(const char*, bool) { return false; }
+void NothingPlays() {}
+
 SInteractionHost WithStandIns(SInteractionHost host) {
   if (!host.showMessage) host.showMessage = BoxWithoutOwner;
+  if (!host.playSound) host.playSound = NoSound;
+  if (!host.stopSound) host.stopSound = NothingPlays;
   return host;
 }
 
