@@ -5,6 +5,7 @@
 // the code that uses its data (globe/, content/, interaction/).
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <map>
 #include <set>
@@ -162,9 +163,11 @@ class C3DTerrax : public CTerraxParameter {
 
   // Builds the pipe object once, gives it the main window and starts the pipe server on "terraxpipe".
   bool CreatePipe();
-  // WM_USER+7: runs one request text of the pipe (the caller keeps and releases the payload). While
-  // a modal phase runs, the request is queued again behind it.
+  // WM_USER+7: runs one request text of the pipe (the caller keeps and releases the payload), after
+  // those that wait. While a modal phase runs (gModalActive or a nested loop) the request waits
+  // until the frame tick runs again outside it.
   void ProcessPipeMessage(uintptr_t size, const char* payload);
+  void RunPendingPipeCommands();
   void RunLoadCommand(const SPipeLoad& load);
   void RunGotoCommand(const SPipeGoto& go);
 
@@ -406,8 +409,10 @@ class C3DTerrax : public CTerraxParameter {
   CGL_MovedObject* mAnimationSlots[3] = {nullptr, nullptr, nullptr};  // not owned
   int32_t mCrosshairCount = 10;  // the crosshair is drawn while it is above 0
 
-  // The pipe.
+  // The pipe, and the requests that wait for the end of a modal phase (as received, in order).
   C3DTerraxPipe* mPipe = nullptr;  // made by the first CreatePipe, never freed
+  static constexpr size_t kMaxPendingPipeCommands = 256;
+  std::deque<std::string> mPendingPipeCommands;
 
   // Signs: the atlas cells, the list boxes' rows, the placed signs and the selected one.
   CGL_Texture mSignTexture;     // "signs.png"

@@ -66,6 +66,8 @@ bool C3DTerrax::ApplyInertia(double& angle, double& velocity) {
 
 void C3DTerrax::TimerTick(uintptr_t timerId, bool noDraw) {
   if (!tools::AcceptsInput() || timerId != 1) return;
+  // Pipe requests that came during a modal phase run now that it has ended.
+  if (!plat::InModalLoop()) RunPendingPipeCommands();
   bool settled = mViewChanged;
   bool changed = ProcessEvents();
   changed |= ApplyInertia(mRotX, mRotVelocityX);

@@ -1,7 +1,5 @@
 // The globe's end of the pipe: the pipe object that the start-up makes, and the commands the
 // requests of the bridge carry ("load" opens a document, "goto" puts the view on a place).
-#include <cstring>
-#include <memory>
 #include <string>
 
 #include "base/Debug.h"
@@ -31,27 +29,32 @@ bool C3DTerrax::CreatePipe() {
 
 void C3DTerrax::ProcessPipeMessage(uintptr_t size, const char* payload) {
   if (!payload || size == 0) return;
-  if (gModalActive || plat::InModalLoop()) {
-    // Never inside a modal phase: the request goes behind it, as a copy of its own (the caller
-    // releases this payload when the call returns).
-    const size_t n = static_cast<size_t>(size);
-    auto copy = std::make_unique<char[]>(n + 1);
-    std::memcpy(copy.get(), payload, n);
-    copy[n] = 0;
-    if (plat::PostMessage(gMainWindow.mHwnd, kPipeCommandMessage, size, reinterpret_cast<intptr_t>(copy.get()),
-                          &C3DTerraxPipe::ReleasePayload))
-      copy.release();
-    else
-      gDebug << "***** Pipe command lost: the window took no message" << DEBUG_ENDL;
+  // Requests run one at a time in the order they came, never inside a box, a dialog or a long task
+  // with its own message pump: one that comes meanwhile waits here until the phase has ended.
+  if (mPendingPipeCommands.size() >= kMaxPendingPipeCommands) {
+    gDebug << "***** Pipe command dropped: too many are waiting" << DEBUG_ENDL;
     return;
   }
-  SPipeCommand command;
-  if (!ReadPipeCommand(payload, static_cast<size_t>(size), &command)) return;
-  if (command.mKind == EPipeCommandKind::Load)
-    RunLoadCommand(command.mLoad);
-  else
-    RunGotoCommand(command.mGoto);
-  gDebug << "OK" << DEBUG_ENDL;
+  mPendingPipeCommands.emplace_back(payload, static_cast<size_t>(size));
+  if (gModalActive || plat::InModalLoop()) {
+    gDebug << "Pipe command waits for the end of a modal phase" << DEBUG_ENDL;
+    return;
+  }
+  RunPendingPipeCommands();
+}
+
+void C3DTerrax::RunPendingPipeCommands() {
+  while (!mPendingPipeCommands.empty() && !gModalActive && !plat::InModalLoop()) {
+    const std::string payload = std::move(mPendingPipeCommands.front());
+    mPendingPipeCommands.pop_front();
+    SPipeCommand command;
+    if (!ReadPipeCommand(payload.data(), payload.size(), &command)) continue;
+    if (command.mKind == EPipeCommandKind::Load)
+      RunLoadCommand(command.mLoad);
+    else
+      RunGotoCommand(command.mGoto);
+    gDebug << "OK" << DEBUG_ENDL;
+  }
 }
 
 void C3DTerrax::RunLoadCommand(const SPipeLoad& load) {

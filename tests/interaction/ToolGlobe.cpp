@@ -6,6 +6,7 @@
 #include "globe/GlobalContext.h"
 #include "graphics/GLHeaders.h"
 #include "interaction/InteractionHost.h"
+#include "interaction/TerraxPipe.h"
 #include "tests/support/OffscreenContext.h"
 
 namespace standins {
@@ -64,6 +65,7 @@ void ShowMessage(const char* text, const char*) { gMessages.push_back(text ? tex
 using standins::Record;
 
 CToolGlobe::~CToolGlobe() {
+  delete mPipe;
   for (int level = 0; level < kLevelCount; ++level) {
     delete mErde[level];
     delete mErdeSegments[level];
