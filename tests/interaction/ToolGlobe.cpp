@@ -17,6 +17,7 @@ int gFlySteps = 0;
 bool gReloadStarts = true;
 std::function<void()> gDrawFrame;
 std::function<void()> gDrawEarthOnly;
+bool gLegendHit = false;
 std::vector<std::string> gSounds;
 std::vector<std::string> gMessages;
 
@@ -27,6 +28,7 @@ void Reset() {
   gReloadStarts = true;
   gDrawFrame = nullptr;
   gDrawEarthOnly = nullptr;
+  gLegendHit = false;
   gSounds.clear();
   gMessages.clear();
 }
@@ -247,7 +249,7 @@ void C3DTerrax::ScanDocumentFolder() {
 void C3DTerrax::SetSliderTranspPos() { Record("SetSliderTranspPos"); }
 bool C3DTerrax::DragLegend(int x, int y) {
   Record("DragLegend", x, y);
-  return false;
+  return standins::gLegendHit;
 }
 bool C3DTerrax::ScrollLegend(int delta) {
   Record("ScrollLegend", delta);

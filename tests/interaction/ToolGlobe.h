@@ -25,6 +25,8 @@ extern bool gReloadStarts;
 // Drawn inside the frame and the bare-earth pass, when set (on the off-screen context).
 extern std::function<void()> gDrawFrame;
 extern std::function<void()> gDrawEarthOnly;
+// The legend picture lies under the pointer (DragLegend).
+extern bool gLegendHit;
 // The sounds the host played ("file loop" or "stop").
 extern std::vector<std::string> gSounds;
 // The messages the interaction host showed.
