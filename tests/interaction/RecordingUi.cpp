@@ -113,6 +113,11 @@ int32_t RecordingSendCommand(uint32_t code, void* data) {
     call.floats.assign(f, f + 4);
   }
   if (code == EZ3DcomSetImageAngle && r.mData) call.floats.push_back(*static_cast<const float*>(r.mData));
+  if (code == EZ3DcomDrawText && r.mData) call.text = static_cast<const char*>(r.mData);
+  if (code == EZ3DcomLBAddImage && r.mData) {
+    const float* t = static_cast<const CZ3DDcomGraf*>(r.mData)->mTexCoords;
+    call.floats.assign(t, t + 4);
+  }
   ui.calls.push_back(call);
   const bool placed = ui.placed.count(r.mName) != 0;
   switch (code) {
