@@ -68,6 +68,7 @@ using standins::Record;
 
 CToolGlobe::~CToolGlobe() {
   delete mPipe;
+  ClearTessObjects();
   for (int level = 0; level < kLevelCount; ++level) {
     delete mErde[level];
     delete mErdeSegments[level];

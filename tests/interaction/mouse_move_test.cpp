@@ -212,15 +212,18 @@ TEST_F(MouseMove, DialogTitleBarsMoveTheirDialogsWithinTheWindow) {
   ASSERT_EQ(pos.size(), 1u);
   EXPECT_EQ(pos[0].x, 520) << "800 - 280";
   EXPECT_EQ(pos[0].y, 64);
+  Move(400, 500);
   Ui().ClearCalls();
-  Move(205, 590);
-  EXPECT_EQ(Ui().CallsOf(EZ3DcomSetChildPos)[0].x, 195);
-  EXPECT_EQ(Ui().CallsOf(EZ3DcomSetChildPos)[0].y, 540) << "600 - 60";
+  Move(405, 590);
+  const auto low = Ui().CallsOf(EZ3DcomSetChildPos);
+  ASSERT_EQ(low.size(), 1u);
+  EXPECT_EQ(low[0].x, 395);
+  EXPECT_EQ(low[0].y, 540) << "600 - 60";
 
   Ui().placed.insert("MinoSignDlg");
   Hold("MnkSignboxSld");
   Ui().ClearCalls();
-  Move(215, 580);
+  Move(415, 580);
   const auto moved = Ui().CallsOf(EZ3DcomMoveChildPos);
   ASSERT_EQ(moved.size(), 1u);
   EXPECT_EQ(moved[0].x, 10);
