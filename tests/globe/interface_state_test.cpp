@@ -16,6 +16,7 @@
 #include "globe/GlobalContext.h"
 #include "globe/Program.h"
 #include "globe/Terrax.h"
+#include "interaction/Z3DReslistInterface.h"
 #include "tests/globe/neighbour_stubs.h"
 #include "tests/support/OffscreenContext.h"
 #include "tests/support/TempFiles.h"
@@ -51,6 +52,12 @@ int32_t RecordCommand(uint32_t code, void* data) {
     case EZ3DcomSetButtonState:
       neighbours::gCalls.push_back("UI SetButtonState " + record->mName + " " + std::to_string(record->mFlags));
       return 0;
+    case EZ3DcomSetBoxRect: {
+      const float* edges = static_cast<const float*>(record->mData);
+      neighbours::gCalls.push_back("UI SetBoxRect " + record->mName + " " + std::to_string(record->mFlags) + " " +
+                                   std::to_string(static_cast<int>(edges ? edges[3] : -1)));
+      return 0;
+    }
     case EZ3DcomSelectOption:
       neighbours::gCalls.push_back("UI SelectOption " + NameOf(record->mObject) + " " + NameOf(record->mData));
       return 1;
@@ -74,9 +81,13 @@ class InterfaceState : public ::testing::Test {
     gContext.mSettPath = mSettings.Path();
     mSavedScale = gContext.gProfileScale;
     gInterfaceCommand = RecordCommand;
+    // The interaction tools' binding goes the same way as the program's command entry.
+    mBinding.Bind([](uint32_t code, void* data) { return InterfaceCommand(code, data); }, &gHostBlock);
+    gReslistInterface = &mBinding;
     Terrax3D = &mGlobe;
   }
   void TearDown() override {
+    gReslistInterface = nullptr;
     Terrax3D = nullptr;
     gInterfaceCommand = nullptr;
     gContext.mSettPath = mSavedSettings;
@@ -98,6 +109,7 @@ class InterfaceState : public ::testing::Test {
   std::string mSavedSettings;
   float mSavedScale = 1;
   CTestGlobe mGlobe;
+  CZ3DReslistInterface mBinding;
 };
 
 TEST_F(InterfaceState, TheStepsRunInTheirOrder) {
@@ -141,7 +153,7 @@ TEST_F(InterfaceState, TheStepsRunInTheirOrder) {
       "SetLineLayerVisible 11 1",
       "UI SetButtonState KilometerBt 1",
       "UI SetButtonState MeilenBt 0",
-      "UpdateUserLegendBox",
+      "UI SetBoxRect UsrLegend 8 50",
   };
   EXPECT_EQ(neighbours::gCalls, expected);
   EXPECT_TRUE(mGlobe.mReady);

@@ -65,7 +65,6 @@ void C3DTerrax::ExecuteCommand(int buttonId, int argument) {
   Record("ExecuteCommand " + S(buttonId) + " " + S(argument) + " ready=" + S(mReady));
 }
 void C3DTerrax::SwitchLandschaftsName(int id, bool on) { Record("SwitchLandschaftsName " + S(id) + " " + S(on)); }
-void C3DTerrax::UpdateUserLegendBox() { Record("UpdateUserLegendBox"); }
 
 void SetLineLayerVisible(int layer, bool on) { Record("SetLineLayerVisible " + S(layer) + " " + S(on)); }
 
