@@ -15,6 +15,7 @@ std::string gStatusText;
 std::optional<std::string> gSoundFile;
 C3DTerrax* Terrax3D = nullptr;
 SMainWindow gMainWindow;
+C3DObjectListElem* gPenObject = nullptr;
 SMainWindowCalls gMainWindowCalls;
 SZ3DHostBlock gHostBlock;
 Z3DSendCommandFn gInterfaceCommand = nullptr;

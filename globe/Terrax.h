@@ -146,6 +146,39 @@ class C3DTerrax : public CTerraxParameter {
   void SwitchLandschaftsName(int id, bool on);
   void UpdateUserLegendBox();
 
+  // The start-up of the program (its own steps, defined with the program's entry).
+
+  // The OpenGL context on the window, or off screen in print mode; it stays current on the window
+  // thread for the whole run. False when no context could be made.
+  bool InitTerrax(plat::GLWindow* window, int width, int height);
+  // Every object of the globe, the caches, the worker threads and the first interface state, with an
+  // intro frame of the interface after each stage.
+  void InitObjects();
+  // The load bar's width := fullWidth x percent / 100, at most fullWidth.
+  void SetLoadBar(SZ3DcomData* bar, int percent, int fullWidth);
+
+  // Defined by the code of the other parts of the program, which the window procedure, the message
+  // loop and the start-up call: the frame update and the window's events (interaction tools), the
+  // texture worker (streaming), the server test (server link), the overlays' fonts and labels.
+  bool TestServer();
+  // The element (a placed child, or a resource of the flat list) registered for the frame; a name the
+  // interface lacks throws CException {1, name}.
+  void RegisterChild(const char* name);
+  void RegisterResource(const char* name);
+  void SetText(const char* name, const char* text);
+  void NcMouseMove(intptr_t point);
+  void LoadTextureCache();
+  void StartTextureThread();
+  // Erases every element of the tile request list (the worker must be idle or stopped).
+  void ClearTexLoadList();
+  void LoadStringListFonts();
+  void SetFont(int fontId);
+  void LoadTextLists();
+  // The start-up's step of the tool markers and the signs' tableau (InitToolMarkers).
+  void InitSignTableau();
+  void UpdateZoomSlider();
+  void SetLevelClipPlanes();
+
   // ---- The interaction tools: the window's input, the pipe commands, signs, measuring, the user
   // legend, the whiteboard panel, the flight and the frame tick.
 
@@ -161,12 +194,13 @@ class C3DTerrax : public CTerraxParameter {
   void PlaySound(const char* file);
   void UpdateAnimationState();
 
-  // Builds the pipe object once, gives it the main window and starts the pipe server on "terraxpipe".
-  bool CreatePipe();
-  // WM_USER+7: runs one request text of the pipe (the caller keeps and releases the payload), after
-  // those that wait. While a modal phase runs (gModalActive or a nested loop) the request waits
-  // until the frame tick runs again outside it.
-  void ProcessPipeMessage(uintptr_t size, const char* payload);
+  // Builds the pipe object once, gives it the main window and starts the pipe server on "terraxpipe";
+  // a pipe that cannot be made writes a trace line.
+  void CreatePipe();
+  // WM_USER+7: runs one request text of the pipe, after those that wait, and frees the payload (a
+  // new[] buffer of size bytes and a zero byte). While a modal phase runs (gModalActive or a nested
+  // loop) the request waits until the frame tick runs again outside it.
+  void ProcessPipeMessage(uintptr_t size, char* payload);
   void RunPendingPipeCommands();
   void RunLoadCommand(const SPipeLoad& load);
   void RunGotoCommand(const SPipeGoto& go);
@@ -194,7 +228,9 @@ class C3DTerrax : public CTerraxParameter {
   bool TiltSliderStep();
   // At every left release: the tilt slider back to its middle, no dragged control.
   void EndControlDrag();
-  void MouseWheel(int delta);
+  // The wheel's delta (the high word of wParam as a signed number); the window procedure passes
+  // redraw true, as every caller.
+  void MouseWheel(int delta, bool redraw);
   void RightButtonDown(intptr_t lParam);
   void RightButtonUp();
 
@@ -259,7 +295,8 @@ class C3DTerrax : public CTerraxParameter {
   // after every change of altitude or position, and the window.
   void TimerTick(uintptr_t timerId, bool noDraw);
   void Redraw();
-  void Action(float zoomStep, bool updateSlider);
+  // zoomStep > 0 zooms out, < 0 in, 0 keeps the altitude; updateSlider non-zero puts the zoom slider.
+  void Action(int zoomStep, int updateSlider);
   // One step of a throw: angle += velocity, velocity x 0.95, stopped below 0.1; true when it moved.
   bool ApplyInertia(double& angle, double& velocity);
   void OnResize(plat::HWND window, int width, int height, bool redraw);
@@ -274,6 +311,8 @@ class C3DTerrax : public CTerraxParameter {
   // Defined by the other interaction tools: mouse buttons, dispatcher, drawing tools.
   void LeftButtonDown(intptr_t lParam);
   void LeftButtonUp(intptr_t lParam);
+  void MiddleButtonDown(intptr_t lParam);
+  void MiddleButtonUp();
   void SetStiftDown();
   void SetStiftVertex();
   void ResetDrawTools();
@@ -359,6 +398,16 @@ class C3DTerrax : public CTerraxParameter {
   GLuint* mBaseTextures;  // the 10 x 5 textures of the level-0 base map; null until made, never freed
   STextureParams mBaseTextureParams;
 
+  // Made by the start-up.
+  float mMaxAnisotropy = 1.0f;       // the earth tiles' filter level, the renderer's at start; 0 without the extension
+  plat::HCURSOR mTurnCursor = nullptr;  // program cursor 125, which the mouse handling shows
+  plat::HCURSOR mPenCursor = nullptr;   // program cursor 136
+  SFontHandle mFont{};               // the globe's font: Arial 25
+  CGL_Texture mMotorwayTextures[2];  // the line layers' motorway texture; the second stays empty
+  STextureParams mLabelFontParams{};  // the textures of LoadStringListFonts
+  STextureParams mSmallFontParams{};  // the textures of SetFont
+  float mStartBox[4] = {0, 0, 0, 0};  // the home box: x0, y0, x1, y1 in degrees, in ascending order
+
   // ---- The interaction tools' state.
 
   // Drawing tools: the tool (0 pointer, 1 pen, 2 measuring) and the pen's fill mode (0 free hand,
@@ -393,15 +442,12 @@ class C3DTerrax : public CTerraxParameter {
   float mDocumentOpacity = 1.0f;  // the alpha of the document patches
   int32_t mDocumentActive = 0;
   CDocumentLists mDocumentLists;
-  plat::HCURSOR mTurnCursor = nullptr;  // the cursor of a turn; null shows the arrow
-  float mStartBox[4] = {2.4372f, 46.5264f, 18.9554f, 56.6136f};  // the home box: x0, y0, x1, y1, degrees
 
   // Keyboard.
   bool mShiftDown = false;
   bool mCtrlDown = false;
   int32_t mNextSignCell = 0;   // the cell that F2 places next
   bool mGreyGlobe = false;     // the earth's tiles without their textures
-  float mAnisotropy = 1.0f;    // the earth tiles' filter level; 0 without the extension
 
   // Control codes, sound, animations, view marks.
   bool mSoundOn = false;
@@ -483,3 +529,8 @@ void DrawCrosshair();
 // coordinates) whose blue byte is 255, as the position ramp paints the tile under the pointer;
 // false when none is.
 bool IsRampPixelNear(int x, int y, unsigned char rgb[3]);
+// The material of the globe's drawing.
+void SetDefaultMaterial();
+// The town fonts (font 9, and font 10 for the selected town), set by the start-up.
+extern CTextureTableau* gTownFont;
+extern CTextureTableau* gTownFontSelected;

@@ -73,15 +73,6 @@ class COpenGL {
   // Writes the off-screen frame as "<prefix><counter>.tga"; false when the file was not written.
   bool WriteScreenshotTga(const char* prefix);
 
-  // The frames of the render modes and the special passes, drawn by the globe's frame composition:
-  // the globe view (mode 0), the interface alone (1), the black screen with the interface (2); the
-  // globe scene without interface for a capture; the bare earth with the camera of the view.
-  void DrawFrame();
-  void DrawInterfaceOnly();
-  void DrawBusyScreen();
-  void DrawSceneForCapture();
-  void DrawEarthOnly();
-
   // Turns a feedback buffer of n values into hits (at most MAX_FEEDBACK_HITS); returns their
   // number. With box set the hits carry their screen boxes and come sorted nearest first.
   static int ParseFeedback(const float* buffer, int n, bool box, SFeedbackHit* hits);
@@ -89,6 +80,17 @@ class COpenGL {
   // The drawing of the two picking passes: the host's (the globe's visible-tile search).
   void DrawFeedbackPass();
   void DrawColourPickPass();
+  // The frames of the program's render modes, defined by the program that owns what they show: the
+  // globe view (mode 0), the interface alone (the help, mode 1), the end screen (the black screen
+  // with the interface, mode 2), and the interface-only frame of the start-up; the globe scene
+  // without interface for a capture; the bare earth with the camera of the view (the position
+  // ramp's pass).
+  void DrawFrame();
+  void DrawInterfaceOnly();
+  void DrawEndScreen();
+  void IntroAction();
+  void DrawSceneForCapture();
+  void DrawEarthOnly();
 
   GLenum mGLRenderMode;
   // Set once the renderer has made its OpenGL context current; control code 28 writes it as well.

@@ -22,7 +22,7 @@ void ApplyStep(C3DTerrax& g, const SFlightStep& step, bool steered) {
   if (!steered) return;
   if (step.mOrbitDeg != 0.0) camera.Orbit(step.mOrbitDeg * kDegToRad);
   CGL_MatObject<double>::PreRotateZ(camera.mRotation.mMatrix, step.mRollDeg);
-  for (int zoom : step.mZoomSteps) g.Action(static_cast<float>(zoom), false);
+  for (int zoom : step.mZoomSteps) g.Action(zoom, 0);
 }
 
 void FoldCamera(C3DTerrax& g) {

@@ -7,6 +7,7 @@
 #include "base/Debug.h"
 #include "content/WinHttp.h"
 #include "globe/GlobalContext.h"
+#include "globe/Paths.h"
 #include "globe/Program.h"
 #include "globe/Terrax.h"
 #include "graphics/GLHeaders.h"
@@ -26,7 +27,7 @@ void DrawByRenderMode(C3DTerrax& g) {
   switch (g.mRenderMode) {
     case 0: g.mOpenGL->DrawFrame(); break;
     case 1: g.mOpenGL->DrawInterfaceOnly(); break;
-    case 2: g.mOpenGL->DrawBusyScreen(); break;
+    case 2: g.mOpenGL->DrawEndScreen(); break;
     default: break;  // start-up: its picture is painted by the window
   }
 }
@@ -163,7 +164,7 @@ void C3DTerrax::Redraw() {
   }
 }
 
-void C3DTerrax::Action(float zoomStep, bool updateSlider) {
+void C3DTerrax::Action(int zoomStep, int updateSlider) {
   gDebug << "Action START" << DEBUG_ENDL;
   const double before = tools::Altitude();
   if (zoomStep < 0 && before == static_cast<double>(mZoomMin) && !gFlightMode) return;
@@ -241,7 +242,7 @@ void C3DTerrax::GetMinMaxInfo(plat::MINMAXINFO* info) {
 
 void C3DTerrax::Finish(bool save) {
   gDebug << "C3DTerrax::Finish() START" << DEBUG_ENDL;
-  if (save) SaveParamsDb((gContext.mSettPath + "\\settings.txt").c_str());
+  if (save) SaveParamsDb(CPaths::MakePath(gContext.mSettPath, "settings.txt").c_str());
   if (mOpenGL) mOpenGL->ReleaseContext();
   if (gWinHttp) gWinHttp->CloseConnection();
   gDebug << "C3DTerrax::Finish OK" << DEBUG_ENDL;

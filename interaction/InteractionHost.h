@@ -11,9 +11,9 @@ struct SInteractionHost {
   // message boxes, OK button only)
   void (*showMessage)(const char* text, const char* caption) = nullptr;
   // Plays a WAV file once or looping in the background, replacing what played before; false when
-  // it cannot be played. (null: no sound, false)
+  // it cannot be played. (null: the platform's sound, plat::PlaySoundFile)
   bool (*playSound)(const char* file, bool loop) = nullptr;
-  // Stops what plays. (null: nothing)
+  // Stops what plays. (null: plat::StopSound)
   void (*stopSound)() = nullptr;
 };
 

@@ -84,8 +84,8 @@ void FadeShorter(C3DTerrax& g, bool) {
 }
 
 void Anisotropy(C3DTerrax& g, bool) {
-  if (g.mAnisotropy == 0.0f) return;
-  g.mAnisotropy = g.mAnisotropy == 1.0f ? g.mOpenGL->mMaxAnisotropy : 1.0f;
+  if (g.mMaxAnisotropy == 0.0f) return;
+  g.mMaxAnisotropy = g.mMaxAnisotropy == 1.0f ? g.mOpenGL->mMaxAnisotropy : 1.0f;
 }
 
 void ReactivateObject(C3DTerrax& g, bool) {

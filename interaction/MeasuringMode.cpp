@@ -169,6 +169,8 @@ void C3DTerrax::InitToolMarkers() {
   mPenMarkerReady = true;
 }
 
+void C3DTerrax::InitSignTableau() { InitToolMarkers(); }
+
 void C3DTerrax::DrawToolCursor() {
   if (!mToolMarker) return;
   if (mStiftMode == 1 && mPenMarkerReady) {

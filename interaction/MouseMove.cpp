@@ -205,7 +205,7 @@ void C3DTerrax::ZoomSliderToAltitude(SZ3DcomData& slider) {
   const CPowerCurve curve = PointInRect(mStartBox, mLongitude, mLatitude) ? CPowerCurve(0, 1, 0.3, kMaxAltitude, 5.0)
                                                             : CPowerCurve(0, 1, 15.0, kMaxAltitude, 2.0);
   tools::SetAltitude(std::clamp(curve.Value(v), curve.mY0, kMaxAltitude));
-  Action(0.0f, false);
+  Action(0, 0);
 }
 
 bool C3DTerrax::GetRingAngle(int x, int y, SZ3DcomData& ring, float* angle) {
@@ -271,7 +271,7 @@ void C3DTerrax::EndControlDrag() {
   gDraggedControl.mObject = nullptr;
 }
 
-void C3DTerrax::MouseWheel(int delta) {
+void C3DTerrax::MouseWheel(int delta, bool) {
   const int y = tools::ClientHeight() - mMouseY;
   if (DragLegend(mMouseX, y)) {
     ScrollLegend(delta);
@@ -288,7 +288,7 @@ void C3DTerrax::MouseWheel(int delta) {
       return;
     }
   }
-  Action(static_cast<float>(delta), false);
+  Action(delta, 0);
   mWheelStepMode = 0;
 }
 

@@ -1,5 +1,6 @@
 // The globe's end of the pipe: the pipe object that the start-up makes, and the commands the
 // requests of the bridge carry ("load" opens a document, "goto" puts the view on a place).
+#include <memory>
 #include <string>
 
 #include "base/Debug.h"
@@ -19,15 +20,17 @@ bool PostToWindow(plat::GLWindow* window, uint32_t message, uintptr_t wParam, in
 
 }  // namespace
 
-bool C3DTerrax::CreatePipe() {
+void C3DTerrax::CreatePipe() {
   if (!mPipe) mPipe = new C3DTerraxPipe(gMainWindow.mHwnd, &PostToWindow);
   mPipe->mMainWindow = gMainWindow.mHwnd;
   // A request that arrives while a box or dialog is open waits in the queue until it has closed.
   if (gMainWindow.mHwnd) plat::KeepForMainLoop(gMainWindow.mHwnd, kPipeCommandMessage);
-  return mPipe->Create(kTerraxPipeName);
+  if (!mPipe->Create(kTerraxPipeName)) gDebug << "***** C3DTerrax::CreatePipe: no pipe" << DEBUG_ENDL;
 }
 
-void C3DTerrax::ProcessPipeMessage(uintptr_t size, const char* payload) {
+void C3DTerrax::ProcessPipeMessage(uintptr_t size, char* payload) {
+  // The request is kept as a text of its own: the payload is freed here whatever becomes of it.
+  const std::unique_ptr<char[]> owned(payload);
   if (!payload || size == 0) return;
   // Requests run one at a time in the order they came, never inside a box, a dialog or a long task
   // with its own message pump: one that comes meanwhile waits here until the phase has ended.

@@ -74,7 +74,7 @@ void C3DTerrax::PanelDrag(double dx, double dy) {
     case SMARTBOARD_ZOOM: {
       const double altitude = tools::Altitude() * ((mMouseY - mPrevY) * 0.01 + 1.0);
       tools::SetAltitude(std::clamp(altitude, static_cast<double>(mZoomMin), 12800.0));
-      Action(0.0f, true);
+      Action(0, 1);
       mWheelStepMode = 0;
       break;
     }

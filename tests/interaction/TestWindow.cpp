@@ -17,8 +17,7 @@ plat::LRESULT MainProc(plat::HWND hwnd, plat::UINT message, plat::WPARAM wParam,
   if (!g) return DefWindowProc(hwnd, message, wParam, lParam);
   // A pipe request is never dropped: during a modal phase it waits inside the globe.
   if (message == kPipeCommandMessage) {
-    g->ProcessPipeMessage(wParam, reinterpret_cast<const char*>(lParam));
-    C3DTerraxPipe::ReleasePayload(wParam, lParam);
+    g->ProcessPipeMessage(wParam, reinterpret_cast<char*>(lParam));
     return 0;
   }
   if (gModalActive) {
@@ -84,7 +83,7 @@ plat::LRESULT MainProc(plat::HWND hwnd, plat::UINT message, plat::WPARAM wParam,
       g->RightButtonUp();
       break;
     case WM_MOUSEWHEEL:
-      g->MouseWheel(GET_WHEEL_DELTA_WPARAM(wParam));
+      g->MouseWheel(GET_WHEEL_DELTA_WPARAM(wParam), true);
       break;
     case WM_USER + 1:
       g->OnGmsg(wParam, lParam);

@@ -42,6 +42,13 @@ std::vector<std::string> CallsOf(const std::string& prefix) {
 
 int TotalFrames() { return gFrames[0] + gFrames[1] + gFrames[2]; }
 
+void SendPipeRequest(C3DTerrax& globe, const std::string& text) {
+  char* payload = new char[text.size() + 1];
+  std::copy(text.begin(), text.end(), payload);
+  payload[text.size()] = 0;
+  globe.ProcessPipeMessage(text.size() + 1, payload);
+}
+
 namespace {
 
 template <class... T>
@@ -99,6 +106,9 @@ void ToolsTest::SetUp() {
   Terrax3D = mGlobe;
   mGlobe->mRenderMode = 0;
   mGlobe->mDrawable = true;
+  // The home box as the start-up puts it: west, south, east, north.
+  const float home[4] = {2.4372f, 46.5264f, 18.9554f, 56.6136f};
+  std::copy(home, home + 4, mGlobe->mStartBox);
   gModalActive = false;
   gQuitRequested = false;
   gFlightMode = false;
@@ -141,7 +151,7 @@ void COpenGL::DrawFrame() {
   if (standins::gDrawFrame) standins::gDrawFrame();
 }
 void COpenGL::DrawInterfaceOnly() { ++standins::gFrames[1]; }
-void COpenGL::DrawBusyScreen() { ++standins::gFrames[2]; }
+void COpenGL::DrawEndScreen() { ++standins::gFrames[2]; }
 void COpenGL::DrawSceneForCapture() { Record("DrawSceneForCapture"); }
 void COpenGL::DrawEarthOnly() {
   Record("DrawEarthOnly");
@@ -172,7 +182,7 @@ void C3DTerrax::ExecuteCommand(int buttonId, int argument) {
   } else if (buttonId == 79) {  // its no
     ShowMainKnot();
     if (gReslistInterface) gReslistInterface->SendCommand(EZ3DcomUnloadTableau, const_cast<char*>("TabEnd"));
-    Action(0.0f, false);
+    Action(0, 0);
   }
 }
 void C3DTerrax::SetStiftDown() { Record("SetStiftDown", mStiftMode); }
@@ -190,7 +200,7 @@ void C3DTerrax::GotoPosition(double longitude, double latitude, double altitude)
   mRotY = -longitude - 90.0;
   mRotX = -latitude;
   if (altitude >= 0) gContext.gZoomDistanceKm = static_cast<float>(altitude);
-  Action(0.0f, true);
+  Action(0, 1);
 }
 
 // ---- streaming, view motion, frame objects

@@ -34,6 +34,9 @@ extern std::vector<std::string> gMessages;
 
 void Reset();
 std::vector<std::string> CallsOf(const std::string& prefix);
+// A pipe request handed to the globe as the window procedure hands it: a new[] payload of the text
+// and its zero, which the globe frees.
+void SendPipeRequest(C3DTerrax& globe, const std::string& text);
 int TotalFrames();
 
 }  // namespace standins

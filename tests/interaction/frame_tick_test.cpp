@@ -157,7 +157,7 @@ TEST_F(FrameTick, RedrawDrawsOnlyADrawableViewAndTwiceForBothBuffers) {
 TEST_F(FrameTick, TheViewActionKeepsTheAltitudeInItsBounds) {
   const struct {
     float before;
-    float step;
+    int step;
     float lon, lat;  // the view centre
     int zoomHeight;
     double after;

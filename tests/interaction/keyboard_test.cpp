@@ -132,9 +132,9 @@ TEST_F(Keyboard, TheAnisotropicLevelSwitchesBetweenOneAndTheRenderersMaximum) {
     float before, after;
   } cases[] = {{0.0f, 0.0f}, {1.0f, 16.0f}, {16.0f, 1.0f}, {4.0f, 1.0f}};
   for (const auto& c : cases) {
-    mGlobe->mAnisotropy = c.before;
+    mGlobe->mMaxAnisotropy = c.before;
     Press('A');
-    EXPECT_EQ(mGlobe->mAnisotropy, c.after) << c.before;
+    EXPECT_EQ(mGlobe->mMaxAnisotropy, c.after) << c.before;
   }
 }
 
@@ -277,7 +277,7 @@ TEST_F(Keyboard, F8SavesTheFrameAndCopiesALinkThatBringsTheViewBack) {
   mGlobe->mRotY = mGlobe->mRotX = mGlobe->mRotZ = mGlobe->mTilt = 0;
   gContext.gZoomDistanceKm = 12800;
   const std::string request = "goto?" + link;
-  mGlobe->ProcessPipeMessage(request.size() + 1, request.c_str());
+  standins::SendPipeRequest(*mGlobe, request);
   EXPECT_NEAR(mGlobe->mRotY, -100.125, 1e-6);
   EXPECT_NEAR(mGlobe->mRotX, 33.5, 1e-6);
   EXPECT_NEAR(mGlobe->mRotZ, 271.25, 1e-6);

@@ -252,7 +252,9 @@ TEST_F(MouseMove, PointerAnglesAroundTheRing) {
   for (const auto& c : cases) {
     float angle = -1;
     EXPECT_EQ(GetPointAngle(c.x, c.y, 100, 100, &angle), c.valid) << c.x << "," << c.y;
-    if (c.valid) EXPECT_NEAR(std::fmod(angle + 360, 360), c.angle, 1e-4) << c.x << "," << c.y;
+    if (c.valid) {
+      EXPECT_NEAR(std::fmod(angle + 360, 360), c.angle, 1e-4) << c.x << "," << c.y;
+    }
   }
   // Within 10 pixels of the ring's centre the drag ends until the next press.
   Hold("TurnSlider");
@@ -330,22 +332,22 @@ TEST_F(MouseMove, TheTiltSpringSliderTiltsEveryTickWithinTheAltitudesBound) {
 TEST_F(MouseMove, TheWheelScrollsTheLegendOrTheDocumentListElseItZooms) {
   Move(300, 400);
   gContext.gZoomDistanceKm = 1000;
-  mGlobe->MouseWheel(120);
+  mGlobe->MouseWheel(120, true);
   EXPECT_EQ(CallsOf("DragLegend"), std::vector<std::string>{"DragLegend 300 400"});
   EXPECT_NEAR(gContext.gZoomDistanceKm, 1000 * std::pow(2, 0.25), 1e-2) << "a positive delta zooms out";
   mGlobe->mWheelStepMode = 1;
-  mGlobe->MouseWheel(-120);
+  mGlobe->MouseWheel(-120, true);
   EXPECT_NEAR(gContext.gZoomDistanceKm, 1000 * std::pow(2, 0.125), 1e-2);
   EXPECT_EQ(mGlobe->mWheelStepMode, 0);
 
   Ui().hits.insert("Dokulist");
   const float before = gContext.gZoomDistanceKm;
-  mGlobe->MouseWheel(120);
+  mGlobe->MouseWheel(120, true);
   EXPECT_NE(gContext.gZoomDistanceKm, before) << "an empty document list is not scrolled";
   mGlobe->mDocumentLists.mDocuments.resize(3);
   const float now = gContext.gZoomDistanceKm;
-  mGlobe->MouseWheel(120);
-  mGlobe->MouseWheel(-120);
+  mGlobe->MouseWheel(120, true);
+  mGlobe->MouseWheel(-120, true);
   EXPECT_EQ(gContext.gZoomDistanceKm, now);
   const auto scroll = Ui().CallsOf(EZ3DcomLBScroll);
   ASSERT_EQ(scroll.size(), 2u);
@@ -354,7 +356,7 @@ TEST_F(MouseMove, TheWheelScrollsTheLegendOrTheDocumentListElseItZooms) {
   EXPECT_EQ(scroll[1].flags, 0);
 
   standins::gLegendHit = true;
-  mGlobe->MouseWheel(-240);
+  mGlobe->MouseWheel(-240, true);
   EXPECT_EQ(CallsOf("ScrollLegend"), std::vector<std::string>{"ScrollLegend -240"});
   EXPECT_EQ(Ui().CallsOf(EZ3DcomLBScroll).size(), 2u);
 }

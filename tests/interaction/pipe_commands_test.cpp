@@ -35,7 +35,7 @@ class PipeCommands : public ToolsTest {
     gContext.gZoomDistanceKm = 3000.0f;
     mGlobe->mEditionAtlasCode = 100035;
   }
-  void Send(const std::string& text) { mGlobe->ProcessPipeMessage(text.size() + 1, text.c_str()); }
+  void Send(const std::string& text) { standins::SendPipeRequest(*mGlobe, text); }
   // The view: rotations, heading, tilt, altitude.
   std::vector<double> View() const {
     return {mGlobe->mRotX, mGlobe->mRotY, mGlobe->mRotZ, mGlobe->mTilt, gContext.gZoomDistanceKm};
@@ -114,8 +114,8 @@ TEST_F(PipeCommands, BadRequestsAreRefusedWholeAndLeaveTheViewAsItWas) {
   }
   // A text without its zero within the payload, and an overlong one.
   standins::Reset();
-  const char unterminated[] = {'g', 'o', 't', 'o', '?', 'r', '=', '9'};
-  mGlobe->ProcessPipeMessage(sizeof unterminated, unterminated);
+  char* unterminated = new char[8]{'g', 'o', 't', 'o', '?', 'r', '=', '9'};
+  mGlobe->ProcessPipeMessage(8, unterminated);
   const std::string overlong = "goto?r=1&" + std::string(2000, 'a');
   Send(overlong);
   EXPECT_TRUE(standins::gCalls.empty());
@@ -158,7 +158,7 @@ TEST_F(PipeCommands, ARequestDuringAModalPhaseWaitsBehindItAndRunsAfter) {
   window.Run(nullptr, 40);
   EXPECT_TRUE(CallsOf("GotoPosition").empty());
   // Handed over inside the phase (a nested loop of a long task), it goes behind the phase as well.
-  mGlobe->ProcessPipeMessage(std::strlen("goto?r=90") + 1, "goto?r=90");
+  standins::SendPipeRequest(*mGlobe, "goto?r=90");
   EXPECT_DOUBLE_EQ(mGlobe->mRotZ, 10.0);
   gModalActive = false;
   window.Run([] { return !standins::CallsOf("GotoPosition").empty(); }, 200);
@@ -199,7 +199,7 @@ TEST_F(PipeCommands, ARequestWrittenToThePipeReachesTheView) {
   setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
   {
     CTestMainWindow window(kWidth, kHeight);
-    ASSERT_TRUE(mGlobe->CreatePipe());
+    mGlobe->CreatePipe();
     const std::string text = "goto?x=-3.5&y=40&z=800&d=12";
     ASSERT_TRUE(SendPipeText("\\\\.\\pipe\\terraxpipe", text.c_str(), static_cast<int32_t>(text.size() + 1)));
     window.Run([] { return !standins::CallsOf("GotoPosition").empty(); }, 2000);
