@@ -197,8 +197,6 @@ class SignPixels : public Signs {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     mGlobe->DrawSigns();
-    glEnable(GL_LIGHTING);
-    glDisable(GL_LIGHTING);
     testsupport::CPixels p;
     p.Grab(kWidth, kHeight);
     // The interface's 2D pass comes after the globe: the press sees its matrices.
