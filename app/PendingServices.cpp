@@ -99,15 +99,6 @@ void C3DTerrax::SetText(const char* name, const char* text) {
   InterfaceCommand(EZ3DcomSetString, &record);
 }
 
-void C3DTerrax::ShowMessageKnot(const char* line1, const char* line2) {
-  SetText("MessageText1", line1);
-  SetText("MessageText2", line2);
-  InterfaceCommand(EZ3DcomActivateKnot, const_cast<char*>("MessageKnot"));
-  Redraw();
-}
-
-void C3DTerrax::HideMessageKnot() { InterfaceCommand(EZ3DcomDeactivateKnot, const_cast<char*>("MessageKnot")); }
-
 void C3DTerrax::InitButtonMapLegend() { Pending("C3DTerrax::InitButtonMapLegend"); }
 void C3DTerrax::InitButtonMapMain() { Pending("C3DTerrax::InitButtonMapMain"); }
 void C3DTerrax::InterfaceRequest(int kind, int, int) { Pending("C3DTerrax::InterfaceRequest"); }
@@ -191,6 +182,11 @@ bool C3DTerrax::DownloadFile(const char* serverPath, const char* localFile) {
   }
   gWinHttp->Delete(reply);
   return ok;
+}
+
+bool C3DTerrax::DownloadToCache(const char*, const char*, CFileCache*) {
+  Pending("C3DTerrax::DownloadToCache");
+  return false;
 }
 
 // ---- the streaming
@@ -344,18 +340,6 @@ void C3DTerrax::DeleteSelected() {
 }
 void C3DTerrax::Activate3DObject(const char*, double, double) { Pending("C3DTerrax::Activate3DObject"); }
 void C3DTerrax::UpdateVisibleStrings() { Pending("C3DTerrax::UpdateVisibleStrings"); }
-
-// ---- the documents
-
-void C3DTerrax::PlaceSearch(const char*) { Pending("C3DTerrax::PlaceSearch"); }
-bool C3DTerrax::ActivateDocumentByKey(const CDocumentInfo&) {
-  Pending("C3DTerrax::ActivateDocumentByKey");
-  return false;
-}
-void C3DTerrax::ScanDocumentFolder() { Pending("C3DTerrax::ScanDocumentFolder"); }
-void C3DTerrax::SetSliderTranspPos() {}
-bool C3DTerrax::DragLegend(int, int) { return false; }
-bool C3DTerrax::ScrollLegend(int) { return true; }
 
 // ---- the frames
 

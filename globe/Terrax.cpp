@@ -35,8 +35,12 @@ C3DTerrax::C3DTerrax()
 }
 
 // The renderer, the level ellipsoids, the relief patches and the texture arrays belong to the whole
-// run and are not freed here.
-C3DTerrax::~C3DTerrax() = default;
+// run and are not freed here. The shown document's patches and legend rectangle go with the object;
+// their textures are the OpenGL context's, which may be gone by now.
+C3DTerrax::~C3DTerrax() {
+  for (CGL_DocumentPatch* patch : mDocumentPatches) delete patch;
+  delete mLegendPatch;
+}
 
 bool C3DTerrax::IsRegionalAtlasCode(int32_t code) { return ::IsRegionalAtlasCode(code); }
 

@@ -14,6 +14,8 @@
 
 #include "content/DocumentList.h"
 #include "content/FileCache.h"
+#include "content/PlaceSearch.h"
+#include "globe/LevelOfDetail.h"
 #include "globe/TerraxParameter.h"
 #include "graphics/DocumentPatch.h"
 #include "graphics/DrawLine.h"
@@ -59,8 +61,8 @@ struct SDrawStyle {
   float mColor[4];  // red, green, blue, alpha
 };
 
-// The earth's levels of detail: 0 (the whole earth in 10 x 5 tiles) to 14.
-constexpr int kLevelCount = 15;
+// The earth's levels of detail, 0 (the whole earth in 10 x 5 tiles) to 14: kLevelCount of
+// globe/LevelOfDetail.h.
 // The relief patches drawn over the tiles of the finest relief level.
 constexpr int kProfilePatchCount = 256;
 
@@ -133,11 +135,97 @@ class C3DTerrax : public CTerraxParameter {
   void SetButtonState(const char* name, bool pressed);
   void InterfaceSetOptionButton(const char* group, const char* option);
 
+  // The documents of the online atlas (content/).
+
+  // The progress box: its two lines, the knot "MessageKnot" shown and one frame drawn so that it
+  // shows at once; and hidden again.
+  void ShowMessageKnot(const char* line1, const char* line2);
+  void HideMessageKnot();
+  // Builds the active document list anew: opens the document file cache, fetches the file list of
+  // the user's atlas code into the document folder and reads what the folder then holds (an earlier
+  // run's list when the fetch failed; nothing when there is none), sorted by page; "SortPageBt" is
+  // set pressed and "SortAlphaBt" released.
+  void ScanDocumentFolder();
+  // Fetches the file list (the test list while Ctrl is held) with the progress box shown.
+  void LoadFileList();
+  // The local file list of the user's atlas code in the document folder.
+  std::string MakeFileListPath() const;
+  // Refills the list box "Dokulist" with the documents of mDocuments that the federal state and the
+  // theme let through, in the list's order, and writes the link file of every document.
+  void FillDokulist();
+  // 89 sorts the active list by page, 90 by name, 0 repeats the last order; then the list box is
+  // refilled and a frame drawn. Any other order does nothing.
+  void SortDocuments(int32_t order);
+  // The theme buttons ("ThAlleBt" ... "ThPolarBt": theme 0 to 7) and the federal-state buttons
+  // ("BlBayernBt" ... "BlTh\xFCrBt": regional codes 100751 to 100762) choose what the list shows and
+  // refill it. False, and nothing done, for any other name.
+  bool ChooseDocumentFilter(const std::string& buttonName);
+
+  // Activating a document: it becomes the active document (a copy, with its file count), the flight
+  // to its region, its files fetched into the document file cache unless they are there, one patch
+  // per FILE record, the legend picture of the first, the transparency box.
+  void ActivateDocument(const CDocumentInfo& document);
+  // The patch of one FILE record, appended to mDocumentPatches when it loads.
+  void LoadDocuments(const std::string& folder, const std::string& fileName, CDocumentInfo& document);
+  // Fetches the descriptor of a FILE name into the cache.
+  void FetchDescriptor(const std::string& fileName);
+  // Fetches a picture of a FILE record into the cache unless it is there; nothing for a null
+  // picture name. A failed fetch throws CException {2, "FetchDocumentFile"}.
+  void FetchDocumentFile(const std::string& fileName, const char* picture);
+  // The legend picture's cache key once it is cached (fetched when it was not); empty when the
+  // fetch failed.
+  std::string FetchLegend(const std::string& fileName, const std::string& legend);
+  // The row of the list box "Dokulist" chosen: the patches shown so far are removed, the row's
+  // document becomes the active one (a copy) and is activated, and the legend knots are shown. A row
+  // outside the list shows "Index-Fehler beim Aktivieren einer Velmora Karte". True when a document
+  // was activated.
+  bool ActivateDokulistRow(int row);
+  // The first document of the active list (scanned first when it is empty) whose page, map and atlas
+  // code are those of the query (the sub-map is not compared), activated as the active document. A
+  // web link's "load" runs it on the pipe's own list with the atlas code 100099. The patches shown
+  // so far are removed in any case; when none is found, the document shown before is closed. True
+  // when one was found.
+  bool ActivateDocumentByKey(const CDocumentInfo& query);
+  // Removes the shown document: its patches and legend picture, the transparency box; the list's
+  // selection cleared and the legend knots swapped back.
+  void CloseDocument();
+  // Deletes every patch of mDocumentPatches with its textures.
+  void DeleteDocumentPatches();
+  // The transparency box "TranspSliderDlg" at its position, kept inside the client area.
+  void SetSliderTranspPos();
+  // "Legende2Knot" in place of "LegendeKnot"; the first time the legend starts switched off.
+  void ShowLegendKnots();
+  // The document opacity (1 opaque), held within 0 to 1; a value that is no number is ignored.
+  void SetDocumentOpacity(float opacity);
+  // The document patches carry no relief, so there is nothing to compute again.
+  void UpdateDocumentProfiles();
+
+  // The legend picture: the cached JPEG under the name as mLegendPatch (replacing the legend shown
+  // so far; none when it cannot be read), its texture resampled to a power of two.
+  void LoadLegendPicture(const char* localName);
+  void DeleteLegendPatch();
+  // Places and draws the legend picture for the current client size (mode 2 fitted, 3 large);
+  // nothing without one or while the legend is off.
+  void LayoutLegend(int offsetX, int offsetY);
+  // True when the large legend is drawn under the point (window pixels, origin bottom left).
+  bool DragLegend(int x, int y);
+  // Scrolls the large legend by a wheel delta; true.
+  bool ScrollLegend(int delta);
+
+  // The place search: the towns the content server finds for the text, listed in "Suchlist" with
+  // their number in "SuchErgAnzStr".
+  void PlaceSearch(const char* text);
+  // The row of "Suchlist" chosen: the view goes to that town, down to 100 km (40 km for a town of
+  // fewer than 20000 inhabitants) unless it is lower already. False for a row outside the list.
+  bool SelectSearchResult(int row);
+
   // Defined by the code of the other parts of the program: the server link, the streaming, the
   // interaction tools.
   bool DownloadFile(const char* serverPath, const char* localFile);
-  void ShowMessageKnot(const char* line1, const char* line2);
-  void HideMessageKnot();
+  bool DownloadToCache(const char* serverPath, const char* key, CFileCache* cache);
+  bool FlyStep();
+  void GotoPosition(double longitude, double latitude, double altitude);
+  void QueueButtonRelease(const char* name, int ticks);
   GLuint* CreateSplitTextures(const char* file, int columns, int rows, const STextureParams& params);
   void InitButtonMapLegend();
   void InitButtonMapMain();
@@ -317,10 +405,8 @@ class C3DTerrax : public CTerraxParameter {
   void SetStiftVertex();
   void ResetDrawTools();
   void ClearPenAndMeasure();
-  void GotoPosition(double longitude, double latitude, double altitude);
   // Defined by the streaming, the view motion and the frame.
   void RotateGlobe(double dx, double dy);
-  bool FlyStep();
   bool ReloadCache2();
   void ReloadAllSegments();
   void GetLevelParams();
@@ -335,14 +421,6 @@ class C3DTerrax : public CTerraxParameter {
   void DeleteSelected();
   void Activate3DObject(const char* name, double longitude, double latitude);
   void UpdateVisibleStrings();
-  // Defined by the documents: the place search, the activation by key, the scan of the active
-  // document list, the transparency box and the legend picture.
-  void PlaceSearch(const char* text);
-  bool ActivateDocumentByKey(const CDocumentInfo& query);
-  void ScanDocumentFolder();
-  void SetSliderTranspPos();
-  bool DragLegend(int x, int y);
-  bool ScrollLegend(int delta);
 
   // Members, in the order of the object.
   std::string mText;  // a text of the interaction tools and the scenes
@@ -398,6 +476,46 @@ class C3DTerrax : public CTerraxParameter {
   GLuint* mBaseTextures;  // the 10 x 5 textures of the level-0 base map; null until made, never freed
   STextureParams mBaseTextureParams;
 
+  // The documents of the online atlas.
+  CDocumentLists mDocumentLists;  // mDocuments, mPipeDocuments, the active list, the rows and themes
+  std::string mDokulistPath = "dokulist.txt";  // the link file, in the working folder
+  bool mCtrlDown = false;  // Ctrl is held (the keyboard handling keeps it): the test file list is used
+  CDocumentInfo mActiveDocument;    // a copy of the document last activated
+  int32_t mDocumentActive = 0;      // 1 while it is shown
+  bool mDocumentShowTowns = false;  // the towns are drawn with the shown document
+  float mDocumentOpacity = 1.0f;    // the alpha of the document patches, 1 opaque
+  uint32_t mFlightPauseMs = 15;     // the pause after each frame of the flight to a document
+  // The legend picture of the shown document: a textured rectangle in window pixels.
+  CGL_RectPatch* mLegendPatch = nullptr;
+  int32_t mLegendMode = 0;  // 0 never set, 1 off, 2 fitted into the window, 3 large
+  float mLegendTexScaleX = 1.0f;  // picture / texture width
+  float mLegendTexScaleY = 1.0f;
+  float mLegendPictureAspect = 1.0f;  // picture width / height
+  float mLegendAspectFactor = 1.0f;   // the picture's aspect / the document's, or 1
+  int32_t mLegendOffsetX = 0;  // scroll offsets of the large legend, 0 or below
+  int32_t mLegendOffsetY = 0;
+  bool mLegendPortrait = false;
+  // The place search: the last reply with its towns in display order, and the list's lines.
+  SOrtSuchErgebnis mOrtSuchErgebnis;
+  CHashFinderTown mHashFinderTown;
+  CSearchResultList mSearchResultList;
+
+  // The fly-to record that FlyStep plays (the view motion's): steps, the steps still climbing, and
+  // the per-step changes of longitude, latitude, heading, tilt and altitude.
+  int32_t mFlyStep = 0;
+  int32_t mFlySteps = 0;
+  int32_t mFlyZoomOutSteps = 0;
+  float mFlyLon = 0.0f;
+  float mFlyLat = 0.0f;
+  float mFlyHeading = 0.0f;
+  float mFlyTilt = 0.0f;
+  float mFlyZoomOut = 0.0f;
+  float mFlyZoomIn = 0.0f;
+  bool mFlyToDocument = false;  // the fly-to mark: no towns are drawn while it runs
+  // The grey globe of the frame: the earth is drawn lit and without its textures ("UsrLegGreyBt", F5);
+  // the flight to a document ends it.
+  bool mShadedMode = false;
+
   // Made by the start-up.
   float mMaxAnisotropy = 1.0f;       // the earth tiles' filter level, the renderer's at start; 0 without the extension
   plat::HCURSOR mTurnCursor = nullptr;  // program cursor 125, which the mouse handling shows
@@ -439,15 +557,10 @@ class C3DTerrax : public CTerraxParameter {
   double mTurnFactor = 12800.0 * 0.000125;  // altitude x 0.000125
   bool mLabelsUpsideDown = false;      // the map labels are laid out for a heading of 90 to 270
   float mLongitude = 0.0f, mLatitude = 0.0f;  // the view centre, degrees
-  float mDocumentOpacity = 1.0f;  // the alpha of the document patches
-  int32_t mDocumentActive = 0;
-  CDocumentLists mDocumentLists;
 
   // Keyboard.
   bool mShiftDown = false;
-  bool mCtrlDown = false;
   int32_t mNextSignCell = 0;   // the cell that F2 places next
-  bool mGreyGlobe = false;     // the earth's tiles without their textures
 
   // Control codes, sound, animations, view marks.
   bool mSoundOn = false;

@@ -46,8 +46,6 @@ bool TurnByArrow(C3DTerrax& g, int32_t id) {
 
 }  // namespace
 
-bool C3DTerrax::ProcessEvents() { return gReslistInterface ? mEvents.ProcessEvents(*gReslistInterface) : false; }
-
 void C3DTerrax::ShowMainKnot() {
   if (gReslistInterface) gReslistInterface->ShowMainKnot();
   mRenderMode = 0;

@@ -144,7 +144,7 @@ void NextSign(C3DTerrax& g, bool) {
 }
 
 void GreyGlobe(C3DTerrax& g, bool) {
-  g.mGreyGlobe = !g.mGreyGlobe;
+  g.mShadedMode = !g.mShadedMode;
   g.Redraw();
 }
 

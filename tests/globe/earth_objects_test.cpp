@@ -12,6 +12,7 @@
 #include "globe/GlobalContext.h"
 #include "globe/Program.h"
 #include "globe/Terrax.h"
+#include "interaction/Z3DReslistInterface.h"
 #include "tests/globe/neighbour_stubs.h"
 #include "tests/support/OffscreenContext.h"
 #include "tests/support/TempFiles.h"
@@ -179,14 +180,36 @@ std::string OneTriangle() {
   return b;
 }
 
+// The progress box's texts and knot, recorded among the neighbours' calls.
+int32_t RecordProgressBox(uint32_t code, void* data) {
+  if (code == EZ3DcomActivateKnot || code == EZ3DcomDeactivateKnot) {
+    neighbours::gCalls.push_back(std::string(code == EZ3DcomActivateKnot ? "ActivateKnot " : "DeactivateKnot ") +
+                                 static_cast<const char*>(data));
+    return 1;
+  }
+  SZ3DcomData& r = *static_cast<SZ3DcomData*>(data);
+  if (code == EZ3DcomSearchChild) {
+    r.mObject = &r;
+    return 1;
+  }
+  if (code == EZ3DcomSetString) neighbours::gCalls.push_back("SetString " + r.mName + " " + r.mText);
+  return 0;
+}
+
 TEST_F(EarthObjects, TheUrbanAreasAreFetchedAndReadOnce) {
   neighbours::gServerFiles["sprawls.tri"] = OneTriangle();
+  CZ3DReslistInterface ui;
+  ui.Bind(RecordProgressBox, &gHostBlock);
+  gReslistInterface = &ui;
   mGlobe.LoadSprawls();
+  gReslistInterface = nullptr;
   EXPECT_TRUE(mGlobe.mSprawlsLoaded);
   EXPECT_NE(mGlobe.mSprawls.mListId, 0u);
+  // The progress box shows (drawn at once) while the file is fetched.
   EXPECT_EQ(neighbours::gCalls,
-            (std::vector<std::string>{"ShowMessageKnot Datei wird geladen.. sprawls.tri",
-                                      "DownloadFile sprawls.tri " + Cached("sprawls.tri"), "HideMessageKnot"}));
+            (std::vector<std::string>{"SetString MessageText1 Datei wird geladen..", "SetString MessageText2 sprawls.tri",
+                                      "ActivateKnot MessageKnot", "Redraw",
+                                      "DownloadFile sprawls.tri " + Cached("sprawls.tri"), "DeactivateKnot MessageKnot"}));
   const GLuint list = mGlobe.mSprawls.mListId;
   neighbours::Reset();
   ASSERT_EQ(std::remove((mCache / "sprawls.tri").c_str()), 0);

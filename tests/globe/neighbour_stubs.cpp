@@ -1,12 +1,18 @@
 #include "tests/globe/neighbour_stubs.h"
 
+#include <cstring>
+
 #include "base/FileIO.h"
+#include "content/WinHttp.h"
+#include "globe/GlobalContext.h"
+#include "globe/LevelOfDetail.h"
 #include "globe/Terrax.h"
 
 namespace neighbours {
 
 std::vector<std::string> gCalls;
 std::map<std::string, std::string> gServerFiles;
+CWinHttp* gHttp = nullptr;
 
 void Reset() {
   gCalls.clear();
@@ -40,17 +46,75 @@ CTestGlobe::~CTestGlobe() {
 using neighbours::Record;
 using neighbours::S;
 
-bool C3DTerrax::DownloadFile(const char* serverPath, const char* localFile) {
-  Record(std::string("DownloadFile ") + serverPath + " " + localFile);
-  auto it = neighbours::gServerFiles.find(serverPath);
-  if (it == neighbours::gServerFiles.end()) return false;
-  return CFileIO::WriteFile(localFile, it->second.data(), it->second.size());
+namespace {
+
+// One "?file=" request of the content server through the test's binding: the file's bytes when the
+// reply is a file (type 7); false otherwise.
+bool ReceiveFile(const char* serverPath, std::string* bytes) {
+  const std::string request = std::string(gContext.mServerScript ? gContext.mServerScript : "") + "?file=" + serverPath;
+  int length = 0;
+  char* reply = neighbours::gHttp->ReceiveData(request.c_str(), &length);
+  if (!reply) return false;
+  const bool file = length >= 8 && std::memcmp(reply, "IMSG", 4) == 0 && reply[4] == 7 && reply[5] == 0 &&
+                    reply[6] == 0 && reply[7] == 0;
+  if (file) bytes->assign(reply + 8, static_cast<size_t>(length - 8));
+  neighbours::gHttp->Delete(reply);
+  return file;
 }
 
-void C3DTerrax::ShowMessageKnot(const char* line1, const char* line2) {
-  Record(std::string("ShowMessageKnot ") + line1 + " " + line2);
+bool ServerFile(const char* serverPath, std::string* bytes) {
+  if (neighbours::gHttp) return ReceiveFile(serverPath, bytes);
+  auto it = neighbours::gServerFiles.find(serverPath);
+  if (it == neighbours::gServerFiles.end()) return false;
+  *bytes = it->second;
+  return true;
 }
-void C3DTerrax::HideMessageKnot() { Record("HideMessageKnot"); }
+
+}  // namespace
+
+bool C3DTerrax::DownloadFile(const char* serverPath, const char* localFile) {
+  Record(std::string("DownloadFile ") + serverPath + " " + localFile);
+  std::string bytes;
+  return ServerFile(serverPath, &bytes) && CFileIO::WriteFile(localFile, bytes.data(), bytes.size());
+}
+
+bool C3DTerrax::DownloadToCache(const char* serverPath, const char* key, CFileCache* cache) {
+  Record(std::string("DownloadToCache ") + serverPath + " " + key);
+  std::string bytes;
+  return ServerFile(serverPath, &bytes) && cache && cache->AddFile(key, bytes.data(), bytes.size());
+}
+
+void C3DTerrax::StopTextureThread() { Record("StopTextureThread"); }
+void C3DTerrax::Redraw() { Record("Redraw"); }
+
+// The view motion's fly-to step: the view centre moves by the record's increments, the altitude
+// climbs while climbing steps remain and descends after them.
+bool C3DTerrax::FlyStep() {
+  if (mFlyStep >= mFlySteps) return false;
+  float lon = 0, lat = 0;
+  CenterLonLat(static_cast<float>(mRotX), static_cast<float>(mRotY), &lon, &lat);
+  lon += mFlyLon;
+  lat += mFlyLat;
+  mRotY = -lon - 90;
+  mRotX = -lat;
+  mRotZ += mFlyHeading;
+  mTilt += mFlyTilt;
+  if (mFlyZoomOutSteps > 0) {
+    gContext.gZoomDistanceKm += mFlyZoomOut;
+    --mFlyZoomOutSteps;
+  } else {
+    gContext.gZoomDistanceKm -= mFlyZoomIn;
+  }
+  if (++mFlyStep == mFlySteps) mFlyToDocument = false;
+  return true;
+}
+
+void C3DTerrax::GotoPosition(double longitude, double latitude, double altitude) {
+  Record("GotoPosition " + std::to_string(longitude) + " " + std::to_string(latitude) + " " + std::to_string(altitude));
+  if (altitude >= 0) gContext.gZoomDistanceKm = static_cast<float>(altitude);
+  mRotY = -longitude - 90;
+  mRotX = -latitude;
+}
 
 GLuint* C3DTerrax::CreateSplitTextures(const char* file, int columns, int rows, const STextureParams& params) {
   Record(std::string("CreateSplitTextures ") + file + " " + S(columns) + " " + S(rows) + " " + S(params.mMinFilter) +

@@ -216,9 +216,9 @@ TEST_F(Keyboard, F1ShowsTheHelpF5TheGreyGlobe) {
   EXPECT_TRUE(mGlobe->mDrawable);
   EXPECT_EQ(standins::gFrames[1], 1);
   Press(plat::VK_F5);
-  EXPECT_TRUE(mGlobe->mGreyGlobe);
+  EXPECT_TRUE(mGlobe->mShadedMode);
   Press(plat::VK_F5);
-  EXPECT_FALSE(mGlobe->mGreyGlobe);
+  EXPECT_FALSE(mGlobe->mShadedMode);
 }
 
 TEST_F(Keyboard, F2PlacesEveryCellOnceAndThenStartsAgain) {
