@@ -12,10 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "content/DocumentInfo.h"
 #include "content/DocumentList.h"
+#include "content/Drucker.h"
 #include "content/FileCache.h"
 #include "content/PlaceSearch.h"
+#include "content/ServerLink.h"
+#include "content/SzenenListe.h"
 #include "globe/LevelOfDetail.h"
+#include "globe/SegmentList.h"
 #include "globe/TerraxParameter.h"
 #include "graphics/DocumentPatch.h"
 #include "graphics/DrawLine.h"
@@ -45,6 +50,7 @@ class C3DTerraxPipe;
 struct SBoardInterface;
 struct SPipeLoad;
 struct SPipeGoto;
+class CVTOSzene;
 
 // The user record: its first word points at the user name that scenes name as their owner.
 struct SUserRecord {
@@ -135,6 +141,75 @@ class C3DTerrax : public CTerraxParameter {
   void SetButtonState(const char* name, bool pressed);
   void InterfaceSetOptionButton(const char* group, const char* option);
 
+  // ---- The content server, scenes, scene lists and printing (content/).
+
+  // The server test of start-up (not in the offline start): the alive check of the server that
+  // ServerTestHost names, with gModalActive raised meanwhile (and given its earlier value back); the
+  // connection that stays open for the whole run; the configuration; the hello exchange. Returns
+  // true, or ends the process itself: after its message when the server cannot be reached or the
+  // connection not opened (exit code 1); without one when the configuration is unusable or no hello
+  // reply comes (1), or when the user chose to get the new version (0).
+  bool TestServer();
+  // The alive check: true when "/alive.txt" was answered, whatever the answer, within the limit of
+  // mServerLink; false as soon as no connection can be made.
+  bool CheckServerAlive(const char* host);
+  // Opens the connection of the run and reads the configuration. False when the connection cannot
+  // be opened; true when the configuration was applied; otherwise the process ends (see TestServer;
+  // without a configuration reply the settings hint is shown and the settings tool started first).
+  bool ConnectServer(const char* host);
+  // Receives, stores and applies the configuration, and copies its lists into the object's lists
+  // (CServerLink's results CONFIG_*).
+  int ReadServerConfig();
+  // The hello exchange (CServerLink::SendHelloMessage); without a reply the process ends (exit code
+  // 1, no message).
+  void SendHelloMessage();
+  // A file of the server into a local file (replacing it), or into the document file cache under
+  // the key; false, after the message, when it did not arrive. Both stop a busy texture worker first.
+  bool DownloadFile(const char* serverPath, const char* localFile);
+  bool DownloadToCache(const char* serverPath, const char* key, CFileCache* cache);
+  // The first online link of the configuration with that key; null when there is none.
+  const SOnlineLink* FindLink(const char* key) const;
+  // The progress box (ShowMessageKnot, HideMessageKnot) is declared with the documents below.
+
+  // Saves the globe's state as a new scene file of the drawings folder under the name and shows the
+  // rebuilt list; a file that cannot be written is told to the user.
+  void SzeneSpeichern(const std::string& name);
+  // Reads a scene file and applies it; a file that is no scene shows "ParseXmlContent Error" and
+  // changes nothing.
+  void LoadSzeneFile(const char* path);
+  void SzeneLaden(CVTOSzene& scene);
+  void CollectSceneLayers(CVTOSzene& scene);
+  void CollectUserTexts(CVTOSzene& scene);
+  // Every row of the layer table switched off; one row switched on or off (its option bit, then
+  // its action). A row outside the table does nothing.
+  void ClearSceneLayers();
+  void SetSceneLayer(int32_t row, bool on);
+  // The legend rows take the texts of their text fields; the legend's interface from the rows.
+  void ReadUserLegendTexts();
+  void ShowUserLegend();
+
+  // The scene lists of the drawings folder (gContext.mZeichnungenPath) and of the server.
+  std::string NewSceneFilePath();
+  int32_t ReadSceneCounter();
+  void WriteSceneCounter(int32_t counter);
+  bool LoadSzenenListeFile();
+  bool LoadServerSzenenListe(int32_t kind);
+  void SortSzenenListe(int32_t order);
+  // Fills "Szenenlist" with the names of the list, row r for entry r.
+  void ShowSzenenListe();
+  bool SzeneNameExists(const std::string& name) const;
+  bool DeleteSzene(const std::string& name);
+  // The delete button of the scene dialog, with its hint or its question (gModalActive raised).
+  void AskDeleteSzene();
+
+  // The legend rows the next print shows (null: none).
+  void SetPrintLegend(const CUserLegendList* legend);
+
+  // Defined by the code of the other parts of the program: the streaming and the overlays (the
+  // interaction tools' methods scenes use are declared with them).
+  void SetMapType(int type);
+  void SetDisplayOption(int id, bool on);
+
   // The documents of the online atlas (content/).
 
   // The progress box: its two lines, the knot "MessageKnot" shown and one frame drawn so that it
@@ -219,10 +294,7 @@ class C3DTerrax : public CTerraxParameter {
   // fewer than 20000 inhabitants) unless it is lower already. False for a row outside the list.
   bool SelectSearchResult(int row);
 
-  // Defined by the code of the other parts of the program: the server link, the streaming, the
-  // interaction tools.
-  bool DownloadFile(const char* serverPath, const char* localFile);
-  bool DownloadToCache(const char* serverPath, const char* key, CFileCache* cache);
+  // Defined by the code of the other parts of the program: the streaming, the interaction tools.
   bool FlyStep();
   void GotoPosition(double longitude, double latitude, double altitude);
   void QueueButtonRelease(const char* name, int ticks);
@@ -247,8 +319,8 @@ class C3DTerrax : public CTerraxParameter {
 
   // Defined by the code of the other parts of the program, which the window procedure, the message
   // loop and the start-up call: the frame update and the window's events (interaction tools), the
-  // texture worker (streaming), the server test (server link), the overlays' fonts and labels.
-  bool TestServer();
+  // texture worker (streaming), the overlays' fonts and labels; the server test and Redraw are
+  // declared above.
   // The element (a placed child, or a resource of the flat list) registered for the frame; a name the
   // interface lacks throws CException {1, name}.
   void RegisterChild(const char* name);
@@ -361,8 +433,6 @@ class C3DTerrax : public CTerraxParameter {
   void ShowUserLegendEntry(int32_t row, int32_t colourIndex);
   void HideUserLegendEntries();
   void DeleteUserLegendRow(int32_t row);
-  void ReadUserLegendTexts();
-  void ShowUserLegend();
   void DrawTessObjects();
   void ClearTessObjects();
   void DeleteTessObjectsOfColour(int32_t colourIndex);
@@ -476,6 +546,26 @@ class C3DTerrax : public CTerraxParameter {
   GLuint* mBaseTextures;  // the 10 x 5 textures of the level-0 base map; null until made, never freed
   STextureParams mBaseTextureParams;
 
+  // The content server, scenes and printing.
+  CServerLink mServerLink;  // set up from the process context at every use
+  std::vector<SOnlineLink> mOnlineLinks;     // the configuration's ON_LINK records
+  std::vector<SServerAtlasInfo> mAtlasList;  // its ATINF records
+  int32_t mMaxProfile = 14;                  // its PARAM MAXPROFILE
+  CSzenenListe mSzenenListe;                 // the list of "Szenenlist"
+  CDrucker mDrucker;                         // the one printer object of the run
+
+  // The state of the other parts that scenes save and apply.
+  float mLongitude = 0.0f, mLatitude = 0.0f;  // the view centre, degrees (the altitude: gZoomDistanceKm)
+  CSignPosList mSignList;                     // the placed signs
+  SSignPos* mSelectedSign = nullptr;          // an element of mSignList, or none
+  CUserLegendList mUserLegendList;            // the user legend's rows
+  CTextureTableau* mUserTextFont = nullptr;   // the font tableau of the user texts (mUserTexts)
+  CGL_TextString* mSelectedUserText = nullptr;  // a label of mUserTexts, or none
+  CVertexList* mAktLine = nullptr;            // the stroke being drawn, or none
+  bool mObjectClicked = false;                // the mouse handling's captured flag
+  CLineSegmentList mLineSegmentList;          // the line tiles of the line layers
+  CLineSegmentList mTextSegmentList;          // the town and airport tiles
+
   // The documents of the online atlas.
   CDocumentLists mDocumentLists;  // mDocuments, mPipeDocuments, the active list, the rows and themes
   std::string mDokulistPath = "dokulist.txt";  // the link file, in the working folder
@@ -534,7 +624,6 @@ class C3DTerrax : public CTerraxParameter {
   int32_t mStiftMode = 0;
   int32_t mStiftFill = 0;
   CGL_DrawLine* mAktDrawLine = nullptr;  // null: the pen drawing
-  CVertexList* mAktLine = nullptr;
   int32_t mPaletteIndex = 0;
   // The pen model and the placed object or texture patch under the mouse (none: null; not owned).
   C3DObjectListElem* mStiftModel = nullptr;
@@ -548,7 +637,6 @@ class C3DTerrax : public CTerraxParameter {
   bool mMoved = false;               // the press became a drag
   bool mTurning = false;             // the pointer turned the globe
   bool mToolMarker = false;          // the tool's marker is drawn beside the pointer
-  bool mObjectClicked = false;       // the press was captured by the interface or a control
   bool mSignMoveMode = false;
   bool mTextMoveMode = false;
   float mGrabX = 0.0f, mGrabY = 0.0f;  // the pointer's offset in the pressed slider knob
@@ -556,7 +644,6 @@ class C3DTerrax : public CTerraxParameter {
   float mRingAngle = 0.0f;             // degrees: minus the heading
   double mTurnFactor = 12800.0 * 0.000125;  // altitude x 0.000125
   bool mLabelsUpsideDown = false;      // the map labels are laid out for a heading of 90 to 270
-  float mLongitude = 0.0f, mLatitude = 0.0f;  // the view centre, degrees
 
   // Keyboard.
   bool mShiftDown = false;
@@ -578,8 +665,6 @@ class C3DTerrax : public CTerraxParameter {
   CGL_Texture mTabMino;         // the interface tableau "TabMino"'s texture, the library's (never deleted here)
   std::vector<CRectT<int>> mSignCells;
   std::vector<int32_t> mSignRows[2];  // cells of the rows of "Signlist1" and "Signlist2"
-  CSignPosList mSignList;
-  SSignPos* mSelectedSign = nullptr;
   // The globe's matrices at the last DrawSigns: the pick of the next press projects with them.
   double mSignModelview[16] = {};
   double mSignProjection[16] = {};
@@ -596,7 +681,6 @@ class C3DTerrax : public CTerraxParameter {
   CSegment mRampSegment{-1, -1, -1};  // the tile that carries the position ramp (DrawEarthOnly draws it)
 
   // The user legend.
-  CUserLegendList mUserLegendList;
 
   // Whiteboard: the board binding (null: none), the panel mode (0 none, 1 zoom, 2 move, 3 turn,
   // 4 tilt), the fade of the panel's control knot and the turn's reference angle.

@@ -69,21 +69,6 @@ void C3DTerrax::HideUserLegendEntries() {
     gReslistInterface->ActivateResource(("UsrLegBox" + RowNumber(r)).c_str(), false);
 }
 
-void C3DTerrax::ReadUserLegendTexts() {
-  if (!gReslistInterface) return;
-  int32_t r = 0;
-  for (CUserLegendInfo* row = mUserLegendList.mFirst; row && IsRow(r); row = row->mNextElem, ++r)
-    row->mText = gReslistInterface->GetTextFieldText(GetUserLegendFieldName(r).c_str());
-}
-
-void C3DTerrax::ShowUserLegend() {
-  int32_t r = 0;
-  for (CUserLegendInfo* row = mUserLegendList.mFirst; row && IsRow(r); row = row->mNextElem, ++r) {
-    ShowUserLegendEntry(r, row->mColorIndex);
-    if (gReslistInterface) gReslistInterface->SetTextFieldText(GetUserLegendFieldName(r).c_str(), row->mText);
-  }
-}
-
 void C3DTerrax::DeleteUserLegendRow(int32_t row) {
   HideUserLegendEntries();
   ReadUserLegendTexts();
@@ -98,7 +83,6 @@ void C3DTerrax::DeleteUserLegendRow(int32_t row) {
       if (r->mColorIndex == colour) mUserLegendList.Delete(r);
   }
   ShowUserLegend();
-  UpdateUserLegendBox();
 }
 
 void C3DTerrax::DrawTessObjects() {

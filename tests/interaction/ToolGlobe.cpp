@@ -267,6 +267,27 @@ bool C3DTerrax::ScrollLegend(int delta) {
   return true;
 }
 
+// ---- the scenes' two legend steps, as the scenes define them (their file would bring the whole
+// scene and document code along)
+
+void C3DTerrax::ReadUserLegendTexts() {
+  int32_t row = 0;
+  for (CUserLegendInfo* info = mUserLegendList.mFirst; info && row < kUserLegendRows; info = info->mNextElem, ++row)
+    info->mText = gReslistInterface->GetTextFieldText(GetUserLegendFieldName(row).c_str());
+}
+
+void C3DTerrax::ShowUserLegend() {
+  Record("ShowUserLegend");
+  HideUserLegendEntries();
+  int32_t row = 0;
+  for (const CUserLegendInfo* info = mUserLegendList.mFirst; info && row < kUserLegendRows;
+       info = info->mNextElem, ++row) {
+    ShowUserLegendEntry(row, info->mColorIndex);
+    if (!info->mText.empty()) gReslistInterface->SetTextFieldText(GetUserLegendFieldName(row).c_str(), info->mText);
+  }
+  UpdateUserLegendBox();
+}
+
 // ---- the overlays' clip plane
 
 void SetBackClipPlane() {

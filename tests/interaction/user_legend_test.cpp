@@ -91,7 +91,9 @@ TEST_F(UserLegend, DeletingARowMovesTheLaterRowsUpWithTheirTexts) {
   EXPECT_EQ(Ui().texts["UsrLegTxt02"], "Fluss");
   EXPECT_EQ(Ui().texts["UsrLegTxt03"], "");
   EXPECT_EQ(Colours()["CUSRCOLOR01"], (std::vector<float>{0, 1, 0, 1}));
-  EXPECT_EQ(Names(EZ3DcomDeactivate).size(), 16u) << "all boxes hidden first";
+  const auto hidden = Names(EZ3DcomDeactivate);
+  ASSERT_GE(hidden.size(), 16u) << "all boxes hidden first";
+  for (int r = 0; r < 16; ++r) EXPECT_EQ(hidden[r].substr(0, 9), "UsrLegBox") << r;
   EXPECT_EQ(Names(EZ3DcomActivate), (std::vector<std::string>{"UsrLegBox01", "UsrLegBox02"}));
   EXPECT_FLOAT_EQ(BoxHeight(), 110.0f);
 
