@@ -24,6 +24,7 @@ class CMessKreis : public CGL_Circle, public CListElem<CMessKreis> {
   // great circle (without legFlag the whole circle) red, both only above 10 km of altitude. The
   // label point and the model view of the drawing are kept for the readout's points.
   void Draw(bool legFlag, bool circleFlag);
+  using CGL_Circle::Draw;  // the drawable's own Draw (the display list) stays callable
   // Only the measurement of Draw, no drawing.
   double Measure();
 
