@@ -13,7 +13,7 @@ namespace {
 
 // "01" to "16" for row 0 to 15.
 std::string RowNumber(int32_t row) {
-  char text[8];
+  char text[16];
   std::snprintf(text, sizeof text, "%02d", static_cast<int>(row + 1));
   return text;
 }
