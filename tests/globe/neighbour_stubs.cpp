@@ -70,10 +70,6 @@ bool C3DTerrax::FlyStep() {
   return true;
 }
 
-void C3DTerrax::QueueButtonRelease(const char* name, int ticks) {
-  Record(std::string("QueueButtonRelease ") + name + " " + S(ticks));
-}
-
 GLuint* C3DTerrax::CreateSplitTextures(const char* file, int columns, int rows, const STextureParams& params) {
   Record(std::string("CreateSplitTextures ") + file + " " + S(columns) + " " + S(rows) + " " + S(params.mMinFilter) +
          " " + S(params.mMagFilter) + " " + S(params.mMipmap));
@@ -94,7 +90,7 @@ void C3DTerrax::StopTextureThread() {
   if (neighbours::gOnStopTextureThread) neighbours::gOnStopTextureThread();
 }
 void C3DTerrax::DebugShowVisibleSegments() { Record("DebugShowVisibleSegments"); }
-void C3DTerrax::UpdateLonLat(int32_t*) { Record("UpdateLonLat"); }
+void C3DTerrax::UpdateLonLat() { Record("UpdateLonLat"); }
 
 // The view's projection of a surface point: the point of the globe's frame under the renderer's
 // matrices of the last frame.
