@@ -177,10 +177,6 @@ class C3DTerrax : public CTerraxParameter {
   // The frame step of both label lists; their visibility for the current tiles and zoom distance.
   void DrawStringList();
   void UpdateVisibleStrings();
-  // The view's heading changed: the labels of both lists read upright for the heading (reversed
-  // while it lies strictly between 90 and 270 degrees), their visibility recomputed when that
-  // changes.
-  void UpdateReadingDirection();
 
   // ---- The content server, scenes, scene lists and printing (content/).
 

@@ -44,9 +44,3 @@ void C3DTerrax::DrawStringList() {
   }
   glEnable(GL_DEPTH_TEST);
 }
-
-void C3DTerrax::UpdateReadingDirection() {
-  const bool placeNames = SetReadingDirection(mPlaceNames, mRotZ);
-  const bool userTexts = SetReadingDirection(mUserTexts, mRotZ);
-  if (placeNames || userTexts) UpdateVisibleStrings();
-}

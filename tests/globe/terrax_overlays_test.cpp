@@ -559,10 +559,16 @@ TEST_F(TerraxOverlays, LabelsReadUprightWhicheverWayTheViewTurnsAndHideWhereThei
     }
     return (x[2] + x[3]) - (x[0] + x[1]) > 6 && y[0] - y[1] > 2 && y[2] - y[3] > 2;
   };
+  // What the heading's normalisation does when the view turns.
+  auto TurnLabels = [this](double turn) {
+    SetReadingDirection(g.mPlaceNames, turn);
+    SetReadingDirection(g.mUserTexts, turn);
+    g.UpdateVisibleStrings();
+  };
   for (double turn : {0.0, 180.0, 135.0, 300.0}) {
     SCOPED_TRACE(turn);
     SetView(200, 200, 4, -8, zoomKm, turn);
-    g.UpdateReadingDirection();
+    TurnLabels(turn);
     const uint8_t reversed = turn > 90 && turn < 270 ? 1 : 0;
     EXPECT_EQ(g.mPlaceNames.mReversed, reversed);
     EXPECT_EQ(g.mUserTexts.mReversed, reversed);
@@ -583,7 +589,7 @@ TEST_F(TerraxOverlays, LabelsReadUprightWhicheverWayTheViewTurnsAndHideWhereThei
 
   // Held: nothing is drawn, and the visibility is not recomputed for a new zoom distance.
   SetView(200, 200, 4, -8, zoomKm);
-  g.UpdateReadingDirection();
+  TurnLabels(0);
   g.mLabelHold = true;
   gContext.gZoomDistanceKm = 12000;  // beyond the place name's range
   glClear(GL_COLOR_BUFFER_BIT);
