@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/Debug.h"
+#include "content/WinHttp.h"
 #include "globe/GlobalContext.h"
 #include "globe/LineLayers.h"
 #include "globe/Program.h"
@@ -44,6 +45,8 @@ void C3DTerrax::LoadLineSegments() {
   mOverlayFetch.language.store(gHostBlock.mLanguage);
   mOverlayFetch.profileScale.store(gContext.gProfileScale);
   mOverlayFetch.dumpFolder = gContext.mCachePath;
+  // The tiles come over the program's connection to the content server.
+  if (!mOverlayFetch.receive && gWinHttp) BindOverlayFetch(mOverlayFetch, gWinHttp);
 
   if (n > 0) mLineSegmentList.CreateLineTiles(mVisibleSegmentsSet, mLevel, ids, n);
   mTextSegmentList.CreateTownTiles(mVisibleSegmentsSet, mLevel, gEmptyTownSegments);

@@ -50,7 +50,8 @@ class TerraxOverlays : public ::testing::Test {
     unsetenv("ALL_PROXY");
     ASSERT_TRUE(http.Init(nullptr, TERRAX_PROGRAM_DIR "/libWebbrill.so"));
     ASSERT_TRUE(http.OpenConnection(server.HostPort().c_str()));
-    BindOverlayFetch(g.mOverlayFetch, &http);
+    savedHttp = gWinHttp;
+    gWinHttp = &http;  // the streaming round binds the overlays to it
     g.mOverlayFetch.alphabetFile = "no-alphabet-here.txt";  // every name letter becomes 'Q'
 
     savedScript = gContext.mServerScript;
@@ -83,6 +84,7 @@ class TerraxOverlays : public ::testing::Test {
     gTownFont = gTownFontSelected = nullptr;
     gFlightMode = false;
     gStreamingRequested = false;
+    gWinHttp = savedHttp;
     gContext.mServerScript = savedScript;
     gContext.mCachePath = savedCache;
     gContext.gZoomDistanceKm = savedZoom;
@@ -151,6 +153,7 @@ class TerraxOverlays : public ::testing::Test {
   CWinHttp http;
   testsupport::TempDir dumps;
   CTestGlobe g;
+  CWinHttp* savedHttp = nullptr;
   const char* savedScript = nullptr;
   std::string savedCache;
   float savedZoom = 0, savedScale = 1;
