@@ -27,19 +27,11 @@
 
 namespace {
 
-// Something the frame shows changed: the next tick of the loop draws.
-bool gFrameDue = true;
-// The pointer of the last mouse message and of the right-button drag.
-int gLastX = 0;
-int gLastY = 0;
-
-int PointX(intptr_t p) { return plat::GET_X_LPARAM(p); }
-int PointY(intptr_t p) { return plat::GET_Y_LPARAM(p); }
 
 void Pending(const char* what) { gDebug << "(not yet part of the program) " << what << DEBUG_ENDL; }
 
 // The interface on a 2D projection of the window.
-void DrawInterfaceOnly(COpenGL& gl) {
+void DrawInterfacePass(COpenGL& gl) {
   gl.SetOrtho2D();
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_LIGHTING);
@@ -49,18 +41,6 @@ void DrawInterfaceOnly(COpenGL& gl) {
 }
 
 }  // namespace
-
-// ---- the UI library
-
-void C3DTerrax::UpdateUserLegendBox() { Pending("C3DTerrax::UpdateUserLegendBox"); }
-
-void C3DTerrax::EndControlDrag() {
-  gDraggedControl = SZ3DcomData();
-  SZ3DcomData* slider = gReslistInterface ? gReslistInterface->Reference(REF_ZOOMBUTTON1) : nullptr;
-  if (!slider) return;
-  slider->mX = 0.5f;
-  InterfaceCommand(EZ3DcomSetSliderValue, slider);
-}
 
 // ---- the streaming
 
@@ -120,193 +100,67 @@ void SetDefaultMaterial() {
 
 // ---- the interaction tools
 
-void C3DTerrax::InitSigns() { Pending("C3DTerrax::InitSigns"); }
-void C3DTerrax::InitSignTableau() { Pending("C3DTerrax::InitSignTableau"); }
-void C3DTerrax::CreatePipe() { Pending("C3DTerrax::CreatePipe"); }
-
-void C3DTerrax::ProcessPipeMessage(uintptr_t, char* payload) {
-  Pending("C3DTerrax::ProcessPipeMessage");
-  delete[] payload;
-}
-
-bool C3DTerrax::PollBoard(plat::GLWindow*, uint32_t, uintptr_t, intptr_t) { return false; }
-
-void C3DTerrax::TimerTick(uintptr_t timerId, bool fromWindowProc) {
-  if (gModalActive || timerId != 1) return;
-  if (InterfaceCommand(EZ3DcomTooltipTick, nullptr) != 0) gFrameDue = true;
-  if (fromWindowProc || !gFrameDue) return;
-  Redraw();
-}
-
-void C3DTerrax::Redraw() {
-  if (!mReady) return;
-  gFrameDue = false;
-  if (mRenderMode == 0) mOpenGL->DrawFrame();
-  if (mRenderMode == 2) mOpenGL->DrawEndScreen();
-}
-
-void C3DTerrax::Action(int, int) {
-  gContext.gZoomDistanceKm = std::min(12800.0f, std::max(15.0f, gContext.gZoomDistanceKm));
-  mTransZ = gContext.gZoomDistanceKm / 255.12 - 35.0;
-  UpdateZoomSlider();
-  gFrameDue = true;
-}
-
-void C3DTerrax::OnResize(plat::GLWindow* window, int width, int height, bool redraw) {
-  if (width <= 0 || height <= 0) return;
-  InterfaceCommand(width >= 960 ? EZ3DcomActivate : EZ3DcomDeactivate, const_cast<char*>("VelmoraImgBt"));
-  mOpenGL->Resize(width, height);
-  plat::GetClientRect(window, &gMainWindow.mClientRect);
-  plat::GetWindowRect(window, &gMainWindow.mWindowRect);
-  gContext.mWindowWidth = width;
-  gContext.mWindowHeight = height;
-  gHostBlock.mWidth = width;
-  gHostBlock.mHeight = height;
-  InterfaceCommand(EZ3DcomAdjust, nullptr);
-  gFrameDue = true;
-  if (redraw) Redraw();
-}
-
-void C3DTerrax::OnCloseRequest() {
-  if (gContext.mPrintGL) {
-    gQuitRequested = true;
-    plat::PostQuitMessage(0);
-    return;
-  }
-  mRenderMode = 2;
-  StopTextureThread();
-  for (const char* knot : {"SuchlistKnot", "DokulistKnot", "TranspSliderKnot", "SmartBoardKnot"}) {
-    InterfaceCommand(EZ3DcomDeactivateKnot, const_cast<char*>(knot));
-  }
-  SZ3DcomData tools;
-  tools.mName = "ToolButton";
-  InterfaceCommand(EZ3DcomResetRadioGroup, &tools);
-  InterfaceCommand(EZ3DcomActivateKnot, const_cast<char*>("EndKnot"));
-  InterfaceCommand(EZ3DcomAdjust, nullptr);
-  InterfaceCommand(EZ3DcomLoadTableau, const_cast<char*>("TabEnd"));
-  Redraw();
-}
-
-void C3DTerrax::GetMinMaxInfo(plat::MINMAXINFO* info) {
-  if (!info) return;
-  info->ptMinTrackSize = plat::POINT{800, 480};
-  const bool one = plat::GetSystemMetrics(plat::SM_CMONITORS) <= 1;
-  const plat::POINT most{plat::GetSystemMetrics(one ? plat::SM_CXMAXIMIZED : plat::SM_CXVIRTUALSCREEN),
-                         plat::GetSystemMetrics(one ? plat::SM_CYMAXIMIZED : plat::SM_CYVIRTUALSCREEN)};
-  info->ptMaxSize = most;
-  info->ptMaxTrackSize = most;
-  info->ptMaxPosition = plat::POINT{0, 0};
-}
-
 void C3DTerrax::NcMouseMove(intptr_t) {}
 
-void C3DTerrax::MouseMove(intptr_t point) {
-  const int x = PointX(point);
-  const int y = PointY(point);
-  if (mRightDrag) {
-    // The globe turns under the pointer.
-    mRotY += (x - gLastX) * 0.25;
-    mRotX = std::max(-90.0, std::min(90.0, mRotX + (y - gLastY) * 0.25));
-    gFrameDue = true;
-  }
-  gLastX = x;
-  gLastY = y;
-  const int32_t at[2] = {x, y};
-  InterfaceCommand(EZ3DcomMouseMove, const_cast<int32_t*>(at));
-  gFrameDue = true;
+// ---- the view motion
+
+// Half the deltas, the horizontal one widened towards the poles, turned by the heading, go to the
+// rotations and become their velocities; the latitude stays within 85 degrees.
+void C3DTerrax::RotateGlobe(double dx, double dy) {
+  const double c = std::cos(mRotX * 3.141592653589793 / 180.0);
+  const double hx = dx * 0.5 / (std::fabs(c) > 1e-6 ? c : 1e-6), hy = dy * 0.5;
+  const double h = mRotZ * 3.141592653589793 / 180.0;
+  const double ry = hx * std::cos(h) - hy * std::sin(h);
+  const double rx = hx * std::sin(h) + hy * std::cos(h);
+  mRotY += ry;
+  mRotX = std::max(-85.0, std::min(85.0, mRotX - rx));
+  mRotVelocityY = ry;
+  mRotVelocityX = -rx;
+  if (mRefreshCountdown == 0) mRefreshCountdown = 30;
+  mViewChanged = true;
 }
 
-void C3DTerrax::MouseWheel(int delta, bool) {
-  const int16_t notches = static_cast<int16_t>(delta);
-  gContext.gZoomDistanceKm *= notches > 0 ? 0.85f : 1.0f / 0.85f;
-  Action(0, 0);
+void C3DTerrax::UpdateLonLat() {
+  double lon = std::fmod(-mRotY - 90.0, 360.0);
+  if (lon < -180.0) lon += 360.0;
+  if (lon > 180.0) lon -= 360.0;
+  mLongitude = static_cast<float>(lon);
+  mLatitude = static_cast<float>(std::max(-90.0, std::min(90.0, -mRotX)));
 }
-
-void C3DTerrax::KeyDown(uintptr_t, intptr_t) {}
-void C3DTerrax::KeyUp(uintptr_t) {}
-
-void C3DTerrax::WmChar(uintptr_t character, intptr_t) {
-  const uint8_t c = static_cast<uint8_t>(character);
-  InterfaceCommand(EZ3DcomKeyInput, const_cast<uint8_t*>(&c));
-  gFrameDue = true;
-}
-
-void C3DTerrax::OnGmsg(uintptr_t, intptr_t) { Pending("C3DTerrax::OnGmsg"); }
-
-void C3DTerrax::Finish(bool saveSettings) {
-  gDebug << "C3DTerrax::Finish() START" << DEBUG_ENDL;
-  if (saveSettings) SaveParamsDb(CPaths::MakePath(gContext.mSettPath, "settings.txt").c_str());
-  if (mOpenGL) mOpenGL->ReleaseContext();
-  if (gWinHttp) gWinHttp->CloseConnection();
-  gDebug << "C3DTerrax::Finish OK" << DEBUG_ENDL;
-}
-
-// ---- what the interaction tools and the documents ask of the other parts
 
 bool C3DTerrax::FlyStep() { return false; }
-
-void C3DTerrax::SetLineLayer(int layer, bool on) {
-  SetLineLayerVisible(layer, on);
-  Pending("C3DTerrax::SetLineLayer: the layer's tiles");
-}
 void C3DTerrax::SetMapType(int type) {
+  Pending("C3DTerrax::SetMapType");
   mMapType = type;
-  Pending("C3DTerrax::SetMapType: the base map's textures");
 }
 void C3DTerrax::SetDisplayOption(int, bool) { Pending("C3DTerrax::SetDisplayOption"); }
+bool C3DTerrax::ReloadCache2() { return false; }
 void C3DTerrax::ReloadAllSegments() { Pending("C3DTerrax::ReloadAllSegments"); }
-void C3DTerrax::UpdateVisibleStrings() { gFrameDue = true; }
-void C3DTerrax::RotateGlobe(double dx, double dy) {
-  mRotX = std::max(-85.0, std::min(85.0, mRotX + dy * 0.5));
-  mRotY += dx * 0.5;
-  gFrameDue = true;
-}
-void C3DTerrax::DeleteSelected() { Pending("C3DTerrax::DeleteSelected"); }
+void C3DTerrax::GetLevelParams() {}
+void C3DTerrax::SetLineLayer(int layer, bool on) { SetLineLayerVisible(layer, on); }
+void C3DTerrax::StartAnimation(int) { Pending("C3DTerrax::StartAnimation"); }
 bool C3DTerrax::PickLayoutText(int, int) { return false; }
+void C3DTerrax::MoveLayoutText(double, double) {}
+void C3DTerrax::DeleteSelected() {
+  DeleteSelectedSign();
+  Redraw();
+}
+void C3DTerrax::Activate3DObject(const char*, double, double) { Pending("C3DTerrax::Activate3DObject"); }
+void C3DTerrax::UpdateVisibleStrings() { Pending("C3DTerrax::UpdateVisibleStrings"); }
 void C3DTerrax::SelectHoveredTown() {}
 void C3DTerrax::DrawSceneForCapture() { Pending("C3DTerrax::DrawSceneForCapture"); }
-void C3DTerrax::SearchFieldEnter() { Pending("C3DTerrax::SearchFieldEnter"); }
-bool C3DTerrax::GetRingAngle(int, int, SZ3DcomData*, float*) { return false; }
-float C3DTerrax::TurnRingToPointer(SZ3DcomData*) { return mRingAngle; }
-void C3DTerrax::PlaceSign(int, double, double) { Pending("C3DTerrax::PlaceSign"); }
-bool C3DTerrax::PickSign(int, int) { return false; }
-void C3DTerrax::ShowSignTrim(bool) {}
-void C3DTerrax::ClearMeasure() {
-  mMeasureDrawing.RemoveAll();
-  mCurrentLeg = nullptr;
-  mMessKreisList.Clear();
-  mAktLine = nullptr;
-}
-void C3DTerrax::InitMessmodus() { Pending("C3DTerrax::InitMessmodus"); }
-void C3DTerrax::LeaveMessmodus() { ResetDrawTools(); }
-bool C3DTerrax::UpdateMeasuringPoint() {
-  Pending("C3DTerrax::UpdateMeasuringPoint");
-  return false;
-}
-void CMessKreis::SetStart(double, double) { mEndSet = true; }
-void CMessKreis::SetEnd(double, double) {}
-CMessKreis* CMessKreisList::NewCircle() { return AddTail(new CMessKreis); }
-void CMessKreisList::Clear() { RemoveAll(); }
-void C3DTerrax::AddUserLegendColour(int) { Pending("C3DTerrax::AddUserLegendColour"); }
-void C3DTerrax::GetPaletteColour(int index, float rgba[4]) {
-  const float* c = kUserPalette[IsPaletteIndex(index) ? index : 0];
-  for (int i = 0; i < 4; ++i) rgba[i] = c[i];
-}
-void C3DTerrax::ClearTessObjects() { Pending("C3DTerrax::ClearTessObjects"); }
-void C3DTerrax::DeleteTessObjectsOfColour(int) { Pending("C3DTerrax::DeleteTessObjectsOfColour"); }
-void C3DTerrax::DeleteUserLegendRow(int) { Pending("C3DTerrax::DeleteUserLegendRow"); }
-void C3DTerrax::HideUserLegendEntries() { Pending("C3DTerrax::HideUserLegendEntries"); }
-void C3DTerrax::ShowUserLegendEntry(int32_t, int32_t) { Pending("C3DTerrax::ShowUserLegendEntry"); }
-std::string C3DTerrax::GetUserLegendFieldName(int32_t index) {
-  char name[24];
-  std::snprintf(name, sizeof(name), "UsrLegTxt%02d", index + 1);
-  return name;
-}
-void C3DTerrax::UpdatePanelStatus() {}
-void C3DTerrax::ToggleFlight() { Pending("C3DTerrax::ToggleFlight"); }
-void C3DTerrax::StartFlight() { Pending("C3DTerrax::StartFlight"); }
 
 // ---- the frames
+
+void COpenGL::DrawInterfaceOnly() {
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  DrawInterfacePass(*this);
+  glFlush();
+  SwapBuffers();
+}
+void COpenGL::DrawSceneForCapture() { Pending("COpenGL::DrawSceneForCapture"); }
+void COpenGL::DrawEarthOnly() { Pending("COpenGL::DrawEarthOnly"); }
 
 void COpenGL::DrawFrame() {
   C3DTerrax* globe = Terrax3D;
@@ -326,7 +180,7 @@ void COpenGL::DrawFrame() {
   glEnable(GL_LIGHTING);
   glColor4f(1, 1, 1, 1);
   if (globe->mErde[0]) globe->mErde[0]->Draw();
-  DrawInterfaceOnly(*this);
+  DrawInterfacePass(*this);
   if (!gContext.mPrintGL) {
     SwapBuffers();
     return;
@@ -342,7 +196,7 @@ void COpenGL::DrawEndScreen() {
   if (gContext.mPrintGL) return;
   glClearColor(0, 0, 0, 0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  DrawInterfaceOnly(*this);
+  DrawInterfacePass(*this);
   glFlush();
   SwapBuffers();
 }
@@ -352,7 +206,7 @@ void COpenGL::IntroAction() {
   gDebug << "COpenGL::IntroAction START" << DEBUG_ENDL;
   glClearColor(0, 0, 0, 0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  DrawInterfaceOnly(*this);
+  DrawInterfacePass(*this);
   plat::SleepMs(1);
   glFlush();
   SwapBuffers();

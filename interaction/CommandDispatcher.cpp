@@ -352,7 +352,7 @@ void TurnOrScale(C3DTerrax& t, int32_t id, bool) {
   // Held, the step repeats after 10 ticks.
   if (t.mHeldButton == 0) {
     t.mHeldButton = id;
-    t.mHeldButtonDelay = 10;
+    t.mHeldRepeatDelay = 10;
   }
 }
 
@@ -668,25 +668,6 @@ bool C3DTerrax::ExecuteCommand(int32_t id, bool pressed) {
     return true;
   }
   if (FCommand act = Handlers()[static_cast<size_t>(id)]) act(*this, id, pressed);
-  return true;
-}
-
-bool C3DTerrax::RunHeldButton() {
-  if (mHeldButton == 0) return false;
-  const double m = gContext.gZoomDistanceKm * 0.000078125;  // a whole turn step at 12800 km
-  switch (mHeldButton) {
-    case PfeilLinksBt: RotateGlobe(-m, 0); break;
-    case PfeilRechtsBt: RotateGlobe(m, 0); break;
-    case PfeilObenBt: RotateGlobe(0, m); break;
-    case PfeilUntenBt: RotateGlobe(0, -m); break;
-    default:
-      if (mHeldButtonDelay > 0) {
-        --mHeldButtonDelay;
-      } else {
-        ExecuteCommand(mHeldButton, true);
-      }
-      break;
-  }
   return true;
 }
 

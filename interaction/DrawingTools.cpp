@@ -8,6 +8,7 @@
 #include "globe/Program.h"
 #include "globe/Terrax.h"
 #include "interaction/Interaction.h"
+#include "interaction/TerraxTools.h"
 
 namespace {
 
@@ -50,9 +51,9 @@ void C3DTerrax::EndStroke() {
 
 void C3DTerrax::ForgetRemovedStrokes() {
   // Only the pointers' values are compared; nothing removed is touched.
-  if (mAktLine && !HasStroke(*mCurrentDrawing, mAktLine)) mAktLine = nullptr;
+  if (mAktLine && !HasStroke(tools::CurrentDrawing(*this), mAktLine)) mAktLine = nullptr;
   if (mCurrentFilledPolyline && !HasStroke(mDrawLine, mCurrentFilledPolyline)) mCurrentFilledPolyline = nullptr;
-  if (mCurrentLeg && !HasLeg(mMessKreisList, mCurrentLeg)) mCurrentLeg = nullptr;
+  if (mAktMessKreis && !HasLeg(mMessKreisList, mAktMessKreis)) mAktMessKreis = nullptr;
 }
 
 void C3DTerrax::SetStiftDown() {
@@ -60,7 +61,7 @@ void C3DTerrax::SetStiftDown() {
   gDebug << "START mStiftMode=" << mStiftMode << DEBUG_ENDL;
   if (mStiftMode != ESTIFT_PEN && mStiftMode != ESTIFT_MEASURE) return;
   ForgetRemovedStrokes();
-  CGL_DrawLine& drawing = *mCurrentDrawing;
+  CGL_DrawLine& drawing = tools::CurrentDrawing(*this);
   const int32_t kind = drawing.mKind;
   CVertexList* made = nullptr;
   if (kind == DRAWMODE_POLYLINE || kind == DRAWMODE_POLYGON) {
@@ -78,7 +79,7 @@ void C3DTerrax::SetStiftDown() {
   if (made) mAktLine = made;
 
   if (mStiftMode == ESTIFT_MEASURE) {
-    mCurrentLeg = mMessKreisList.NewCircle();
+    mAktMessKreis = mMessKreisList.NewCircle();
   } else if (gPenObject) {
     gPenObject->mFlags |= OBJ_ANIMATED;
   }
@@ -106,24 +107,24 @@ void C3DTerrax::SetStiftVertex() {
     // Beside the globe the stroke waits for the pointer to come back rather than jump to an old
     // point.
     if (!UpdateMeasuringPoint()) return;
-    mAktLine->AddVertex(mMeasureLongitude + 90.0, mMeasureLatitude - 90.0, 0.0, mPenModelHeight);
+    mAktLine->AddVertex(mMeasureLon + 90.0, mMeasureLat - 90.0, 0.0, mPenModelHeight);
   } else if (mStiftMode == ESTIFT_MEASURE) {
-    const double lon = mMeasureLongitude, lat = mMeasureLatitude;
-    if (!mCurrentLeg) mCurrentLeg = mMessKreisList.NewCircle();
-    if (mMessKreisList.GetCount() > 1 && !mCurrentLeg->mEndSet) {
-      if (CMessKreis* previous = mCurrentLeg->GetPrevElem()) previous->SetEnd(lon, lat);
+    const double lon = mMeasureLon, lat = mMeasureLat;
+    if (!mAktMessKreis) mAktMessKreis = mMessKreisList.NewCircle();
+    if (mMessKreisList.GetCount() > 1 && !mAktMessKreis->mEndSet) {
+      if (CMessKreis* previous = mAktMessKreis->GetPrevElem()) previous->SetEnd(lon, lat);
     }
     mAktLine->AddVertex(lon + 90.0, lat - 90.0, 0.0, mPenModelHeight);
-    if (mCurrentLeg->mEndSet) {
-      mCurrentLeg->SetEnd(lon, lat);
+    if (mAktMessKreis->mEndSet) {
+      mAktMessKreis->SetEnd(lon, lat);
     } else {
-      mCurrentLeg->SetStart(lon, lat);
+      mAktMessKreis->SetStart(lon, lat);
     }
   }
 }
 
 void C3DTerrax::PenToolOn() {
-  mCurrentDrawing = &mDrawLine;
+  mAktDrawLine = nullptr;
   mDrawLine.mMode = 2;
   switch (mStiftFill) {
     case ESTIFTFILL_LINE:
@@ -153,8 +154,8 @@ void C3DTerrax::ClearPenAndMeasure() {
   mHoveredObject = nullptr;
   if (gPenObject) gPenObject->mFlags &= ~static_cast<unsigned>(OBJ_VISIBLE);
   mStiftMode = ESTIFT_NONE;
-  mCurrentLeg = nullptr;
-  if (mCurrentDrawing == &mMeasureDrawing) mAktLine = nullptr;  // its strokes go now
+  mAktMessKreis = nullptr;
+  if (mAktDrawLine == &mMeasureDrawing) mAktLine = nullptr;  // its strokes go now
   mMeasureDrawing.RemoveAll();
   mMessKreisList.Clear();
 }
@@ -169,7 +170,7 @@ void C3DTerrax::MiddleButtonDown(intptr_t lParam) {
   if (!mHoveredObject || mHoveredObject != gPenObject) return;
   // A stroke started on the pen model: the drawing's base colour on a slightly larger sphere, and
   // always a new polyline, which is not filled.
-  CGL_DrawLine& drawing = *mCurrentDrawing;
+  CGL_DrawLine& drawing = tools::CurrentDrawing(*this);
   const int32_t kind = drawing.mKind == DRAWMODE_POLYGON ? DRAWMODE_POLYLINE : drawing.mKind;
   CVertexList* stroke = NewStroke(kind);
   mAktLine = stroke;

@@ -3,15 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "uiresources/Z3DResourceList.h"
-
-// The control a press captured (list box, scroll button or slider): its name and its placement.
-// An empty name and no placement mean none; the release empties it.
-extern SZ3DcomData gDraggedControl;
-// The lines the interface shows for diagnostics and the streaming's status; an empty text leaves
-// the line shown before.
-extern std::string gDebugText;
-extern std::string gStatusText;
+#include "globe/Program.h"  // gDraggedControl, gDebugText, gStatusText
 
 // The pointer of a mouse message's lParam: x in the low and y in the high word, window pixels from
 // the top left. The words are read as signed, so that a release outside the window (the mouse is

@@ -2,6 +2,7 @@
 
 #include "platform/messagebox.h"
 #include "platform/shell.h"
+#include "platform/sound.h"
 
 namespace {
 
@@ -12,9 +13,13 @@ void BoxWithoutOwner(const char* text, const char* caption) {
 }
 
 bool DesktopOpen(const std::string& url) { return plat::OpenUrl(url); }
+bool PlatformSound(const char* file, bool loop) { return file && plat::PlaySoundFile(file, loop); }
+void PlatformStop() { plat::StopSound(); }
 
 SInteractionHost WithStandIns(SInteractionHost host) {
   if (!host.showMessage) host.showMessage = BoxWithoutOwner;
+  if (!host.playSound) host.playSound = PlatformSound;
+  if (!host.stopSound) host.stopSound = PlatformStop;
   if (!host.openUrl) host.openUrl = DesktopOpen;
   return host;
 }

@@ -25,7 +25,7 @@ int32_t SelectedRow(const SZ3DcomData& click) {
 
 void PlaceSignOfRow(C3DTerrax& t, const SZ3DcomData& click, int list) {
   const int32_t row = SelectedRow(click);
-  const std::vector<int>& rows = t.mSignListRows[list];
+  const std::vector<int>& rows = t.mSignRows[list];
   if (row < 0 || static_cast<size_t>(row) >= rows.size()) return;
   float lon = 0, lat = 0;
   CenterLonLat(static_cast<float>(t.mRotX), static_cast<float>(t.mRotY), &lon, &lat);
@@ -131,15 +131,6 @@ void ArrowCursor() {
 
 }  // namespace
 
-void C3DTerrax::CaptureMouse() {
-  if (gMainWindow.mHwnd) plat::SetCapture(gMainWindow.mHwnd);
-}
-
-void C3DTerrax::ReleaseMouseWhenUp() {
-  if (!mLeftButtonDown && !mRightDrag && !mMiddleButtonDown && plat::GetCapture() == gMainWindow.mHwnd)
-    plat::ReleaseCapture();
-}
-
 void C3DTerrax::LeftButtonDown(intptr_t lParam) {
   if (gModalActive) return;
   const SPointer p = PointerOf(lParam);
@@ -153,7 +144,7 @@ void C3DTerrax::LeftButtonDown(intptr_t lParam) {
   mPressY = mPrevY = p.y;
   mLeftButtonDown = true;
   mMoved = false;
-  mRotVelocity[0] = mRotVelocity[1] = 0;
+  mRotVelocityX = mRotVelocityY = 0;
   mPressCountdown = 90;
   CaptureMouse();
 
@@ -162,9 +153,9 @@ void C3DTerrax::LeftButtonDown(intptr_t lParam) {
     if (mObjectClicked) {
       EndStroke();
     } else {
-      mPanelFadeState = 2;  // fade in
-      mPanelNextFadeState = -1;
-      mPanelFadeTimer = 0;
+      mSmartFade = 2;  // fade in
+      mSmartNextFade = -1;
+      mSmartFadeTimer = 0;
     }
     return;
   }
@@ -247,9 +238,9 @@ bool C3DTerrax::HandleElementEvent() {
       } else {
         gDebug << "***** gReslistInterface->SendCommand(EZ3DcomGetChildPos FAILED!" << DEBUG_ENDL;
       }
-    } else if (gReslistInterface) {
+    } else if (SZ3DcomData* ring = gReslistInterface ? gReslistInterface->Reference(REF_TERRAXRING) : nullptr) {
       float angle = 0;
-      if (GetRingAngle(mMouseX, mMouseY, gReslistInterface->Reference(REF_TERRAXRING), &angle))
+      if (GetRingAngle(mMouseX, mMouseY, *ring, &angle))
         mRingGrabAngle = angle - mRingAngle;
     }
   }
@@ -264,7 +255,7 @@ void C3DTerrax::LeftButtonUp(intptr_t lParam) {
   mMouseY = p.y;
   mHeldButton = 0;
   if (std::fabs(static_cast<double>(p.x - mPressX)) > 10 || std::fabs(static_cast<double>(p.y - mPressY)) > 10 ||
-      mHoldCounter > 10)
+      mLeftHoldCount > 10)
     mMoved = true;
 
   if (gDraggedControl.mName == "Dokulist") {
@@ -282,12 +273,12 @@ void C3DTerrax::LeftButtonUp(intptr_t lParam) {
   }
 
   if (mSmartBoardMode != 0) {
-    if (mPanelFadeState == 2 && mPanelFadeTimer < mPanelFadeInterval / 2) {
-      mPanelFadeState = 3;
-      mPanelFadeTimer = mPanelFadeInterval > 0 ? mPanelFadeTimer * 15 / mPanelFadeInterval : 0;
+    if (mSmartFade == 2 && mSmartFadeTimer < mSmartFadeInterval / 2) {
+      mSmartFade = 3;
+      mSmartFadeTimer = mSmartFadeInterval > 0 ? mSmartFadeTimer * 15 / mSmartFadeInterval : 0;
     }
-    if (mPanelFadeState == 4) mPanelFadeState = mPanelNextFadeState;
-    mPanelNextFadeState = -1;
+    if (mSmartFade == 4) mSmartFade = mSmartNextFade;
+    mSmartNextFade = -1;
     UpdatePanelStatus();
     Redraw();
   }
@@ -332,7 +323,7 @@ void C3DTerrax::LeftButtonUp(intptr_t lParam) {
   mTurning = false;
   mObjectClicked = false;
   mPressCountdown = 90;
-  mHoldCounter = 0;
+  mLeftHoldCount = 0;
   EndControlDrag();
   ReleaseMouseWhenUp();
   mBothBuffers = true;
@@ -340,16 +331,3 @@ void C3DTerrax::LeftButtonUp(intptr_t lParam) {
   gDebug << "C3DTerrax::LeftButtonUp OK" << DEBUG_ENDL;
 }
 
-void C3DTerrax::RightButtonDown(intptr_t) {
-  if (gModalActive) return;
-  mRightDrag = true;
-  CaptureMouse();
-}
-
-void C3DTerrax::RightButtonUp() {
-  mRightDrag = false;
-  mTurning = false;
-  ReleaseMouseWhenUp();
-  mBothBuffers = true;
-  Redraw();
-}

@@ -7,10 +7,6 @@
 #include "interaction/Interaction.h"
 #include "interaction/Z3DReslistInterface.h"
 
-SZ3DcomData gDraggedControl;
-std::string gDebugText;
-std::string gStatusText;
-
 int32_t InterfaceCommand(uint32_t code, void* data) {
   return gReslistInterface ? gReslistInterface->SendCommand(code, data) : 0;
 }
@@ -115,19 +111,8 @@ void C3DTerrax::SetColor(const char* colourName, const float rgba[4]) {
 
 bool C3DTerrax::IsMouseOverInterface() { return Ui() && Ui()->IsMouseOverInterface(mMouseX, mMouseY); }
 
-void C3DTerrax::ShowMainKnot() {
-  if (Ui()) Ui()->ShowMainKnot();
-  mRenderMode = 0;
-  if (gMainWindowCalls.setCursor) gMainWindowCalls.setCursor(gMainWindow.mArrowCursor);
-}
-
 void C3DTerrax::UpdateZoomSlider() {
   if (Ui()) Ui()->UpdateZoomSlider(gContext.gZoomDistanceKm);
-}
-
-void C3DTerrax::SetHeading() {
-  mRingAngle = static_cast<float>(-mRotZ);
-  if (Ui()) Ui()->SetHeading(mRotZ);
 }
 
 int32_t C3DTerrax::GetSignTableauTexture() { return Ui() ? Ui()->GetSignTableauTexture() : 0; }
@@ -139,10 +124,6 @@ void C3DTerrax::DrawInterface() {
 void C3DTerrax::DrawBackdraw() {
   if (Ui()) Ui()->DrawBackdraw();
 }
-
-void C3DTerrax::QueueButtonRelease(const char* name, int ticks) { mEventQueue.QueueButtonRelease(name, ticks); }
-
-bool C3DTerrax::ProcessEvents() { return Ui() && mEventQueue.ProcessEvents(*Ui()); }
 
 // ---- the button maps and the requests of the set-up
 

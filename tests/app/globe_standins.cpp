@@ -47,6 +47,9 @@ std::string S(long long v) { return std::to_string(v); }
 
 void C3DTerrax::UpdateUserLegendBox() { Record("UpdateUserLegendBox"); }
 void C3DTerrax::EndControlDrag() { Record("EndControlDrag"); }
+void C3DTerrax::ShowMainKnot() { Record("ShowMainKnot"); }
+void C3DTerrax::RightButtonDown(intptr_t) { Record("RightButtonDown"); }
+void C3DTerrax::RightButtonUp() { Record("RightButtonUp"); }
 GLuint* C3DTerrax::CreateSplitTextures(const char*, int columns, int rows, const STextureParams&) {
   Record("CreateSplitTextures");
   return new GLuint[static_cast<size_t>(columns) * rows]();
@@ -113,8 +116,8 @@ bool C3DTerrax::PickLayoutText(int, int) { return false; }
 void C3DTerrax::SelectHoveredTown() {}
 void C3DTerrax::DrawSceneForCapture() { Record("DrawSceneForCapture"); }
 void C3DTerrax::SearchFieldEnter() { Record("SearchFieldEnter"); }
-bool C3DTerrax::GetRingAngle(int, int, SZ3DcomData*, float*) { return false; }
-float C3DTerrax::TurnRingToPointer(SZ3DcomData*) { return mRingAngle; }
+bool C3DTerrax::GetRingAngle(int, int, SZ3DcomData&, float*) { return false; }
+float C3DTerrax::TurnRingToPointer(SZ3DcomData&) { return mRingAngle; }
 void C3DTerrax::PlaceSign(int cell, double, double) { Record("PlaceSign " + S(cell)); }
 bool C3DTerrax::PickSign(int, int) { return false; }
 void C3DTerrax::ShowSignTrim(bool) {}
@@ -122,12 +125,11 @@ void C3DTerrax::ClearMeasure() { Record("ClearMeasure"); }
 void C3DTerrax::InitMessmodus() { Record("InitMessmodus"); }
 void C3DTerrax::LeaveMessmodus() { Record("LeaveMessmodus"); }
 bool C3DTerrax::UpdateMeasuringPoint() { return false; }
-void CMessKreis::SetStart(double, double) { mEndSet = true; }
-void CMessKreis::SetEnd(double, double) {}
-CMessKreis* CMessKreisList::NewCircle() { return AddTail(new CMessKreis); }
-void CMessKreisList::Clear() { RemoveAll(); }
 void C3DTerrax::AddUserLegendColour(int index) { Record("AddUserLegendColour " + S(index)); }
-void C3DTerrax::GetPaletteColour(int, float rgba[4]) { rgba[0] = rgba[1] = rgba[2] = rgba[3] = 1; }
+bool C3DTerrax::GetPaletteColour(int32_t, float rgba[4]) {
+  rgba[0] = rgba[1] = rgba[2] = rgba[3] = 1;
+  return true;
+}
 void C3DTerrax::ClearTessObjects() { Record("ClearTessObjects"); }
 void C3DTerrax::DeleteTessObjectsOfColour(int index) { Record("DeleteTessObjectsOfColour " + S(index)); }
 void C3DTerrax::DeleteUserLegendRow(int row) { Record("DeleteUserLegendRow " + S(row)); }

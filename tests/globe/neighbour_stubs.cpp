@@ -131,143 +131,29 @@ bool C3DTerrax::PickLayoutText(int x, int y) {
 }
 void C3DTerrax::SelectHoveredTown() {}
 void C3DTerrax::DrawSceneForCapture() { Record("DrawSceneForCapture"); }
-void C3DTerrax::Action(int zoomStep, int updateSlider) { Record("Action " + S(zoomStep) + " " + S(updateSlider)); }
-
-// The frame tick as far as the tools need it: the deferred events, the hold counter and the held
-// button, in the globe view only.
-void C3DTerrax::TimerTick(uintptr_t timerId, bool) {
-  if (gModalActive || timerId != 1) return;
-  ProcessEvents();
-  if (mLeftButtonDown) {
-    ++mHoldCounter;
-  } else {
-    mHoldCounter = 0;
-  }
-  if (mRenderMode == 0) RunHeldButton();
-}
-
-// ---- the other interaction tools
-
-void C3DTerrax::KeyDown(uintptr_t key, intptr_t) { Record("KeyDown " + S(static_cast<int>(key))); }
-
-// The pointer move as far as the tools need it: with the left button down the free-hand pen adds
-// the point under the pointer; with the button up the interface's hover follows the pointer, the
-// free-hand stroke ends, and in measuring mode the measuring point and the current leg follow.
-void C3DTerrax::MouseMove(intptr_t lParam) {
-  if (gModalActive) return;
-  const SPointer p = PointerOf(lParam);
-  mMouseX = p.x;
-  mMouseY = p.y;
-  if (p.x == mPrevX && p.y == mPrevY) return;
-  const bool freeHand = mStiftFill == ESTIFTFILL_DRAW || mStiftFill == ESTIFTFILL_FILL;
-  if (!mLeftButtonDown) {
-    if (mStiftMode != ESTIFT_NONE && freeHand) mAktLine = nullptr;
-    int32_t at[2] = {p.x, p.y};
-    if (mSmartBoardMode == 0) InterfaceCommand(EZ3DcomMouseMove, at);
-    if (mStiftMode == ESTIFT_MEASURE && UpdateMeasuringPoint()) SetStiftVertex();
-  } else if (!gDraggedControl.mObject && !mObjectClicked && mStiftMode == ESTIFT_PEN && freeHand) {
-    SetStiftVertex();
-    mMoved = true;
-  }
-  mPrevX = p.x;
-  mPrevY = p.y;
-}
-
-void C3DTerrax::SearchFieldEnter() { Record("SearchFieldEnter"); }
-void C3DTerrax::EndControlDrag() {
-  Record("EndControlDrag");
-  gDraggedControl = SZ3DcomData();
-}
-bool C3DTerrax::GetRingAngle(int x, int y, SZ3DcomData*, float* angle) {
-  Record("GetRingAngle " + S(x) + " " + S(y));
-  if (neighbours::gRingAngleFound && angle) *angle = neighbours::gRingAngle;
-  return neighbours::gRingAngleFound;
-}
-float C3DTerrax::TurnRingToPointer(SZ3DcomData*) {
-  Record("TurnRingToPointer");
-  return mRingAngle;
-}
-void C3DTerrax::PlaceSign(int cell, double longitude, double latitude) {
-  Record("PlaceSign " + S(cell) + " " + D(longitude) + " " + D(latitude));
-}
-bool C3DTerrax::PickSign(int x, int y) {
-  Record("PickSign " + S(x) + " " + S(y));
-  if (!neighbours::gPickSign || !mSignList.mFirst) return false;
-  mSelectedSign = mSignList.mFirst;
-  mSelectedSign->mFlags |= SIGN_SELECTED;
-  return true;
-}
-void C3DTerrax::ShowSignTrim(bool on) { Record("ShowSignTrim " + S(on)); }
-
-// The measuring tool's clear, enter and leave, with the effects the drawing tools rely on.
-void C3DTerrax::ClearMeasure() {
-  Record("ClearMeasure");
-  mMeasureDrawing.RemoveAll();
-  mCurrentLeg = nullptr;
-  mMessKreisList.Clear();
-  mAktLine = nullptr;
-}
-void C3DTerrax::InitMessmodus() {
-  Record("InitMessmodus");
-  ClearPenAndMeasure();
-  mStiftMode = ESTIFT_MEASURE;
-  mCurrentDrawing = &mMeasureDrawing;
-  mMeasureDrawing.mKind = DRAWMODE_LINE;
-  mMeasureDrawing.mMode = 2;
-  mMeasureDrawing.mWidth = 2;
-}
-void C3DTerrax::LeaveMessmodus() {
-  Record("LeaveMessmodus");
-  ResetDrawTools();
-  if (mStiftMode != ESTIFT_MEASURE) return;
-  mStiftMode = ESTIFT_NONE;
-  mMeasureDrawing.RemoveAll();
-}
-bool C3DTerrax::UpdateMeasuringPoint() {
-  double lon = neighbours::gPoint[0], lat = neighbours::gPoint[1];
-  if (neighbours::gPointUnder && !neighbours::gPointUnder(mMouseX, mMouseY, &lon, &lat)) return false;
-  mMeasureLongitude = static_cast<float>(lon);
-  mMeasureLatitude = static_cast<float>(lat);
-  return true;
-}
-
-void CMessKreis::SetStart(double longitude, double latitude) {
-  neighbours::gLegs[this] = neighbours::SLeg{{longitude, latitude}, {longitude, latitude}};
-  mEndSet = true;
-}
-void CMessKreis::SetEnd(double longitude, double latitude) {
-  neighbours::SLeg& leg = neighbours::gLegs[this];
-  leg.end[0] = longitude;
-  leg.end[1] = latitude;
-}
-CMessKreis* CMessKreisList::NewCircle() { return AddTail(new CMessKreis); }
-void CMessKreisList::Clear() { RemoveAll(); }
-
-void C3DTerrax::AddUserLegendColour(int colourIndex) { Record("AddUserLegendColour " + S(colourIndex)); }
-void C3DTerrax::GetPaletteColour(int index, float rgba[4]) { neighbours::PaletteColour(index, rgba); }
-void C3DTerrax::DeleteTessObjectsOfColour(int colourIndex) { Record("DeleteTessObjectsOfColour " + S(colourIndex)); }
-void C3DTerrax::DeleteUserLegendRow(int row) { Record("DeleteUserLegendRow " + S(row)); }
-void C3DTerrax::UpdateUserLegendBox() { Record("UpdateUserLegendBox"); }
-void C3DTerrax::UpdatePanelStatus() { Record("UpdatePanelStatus"); }
-void C3DTerrax::ToggleFlight() { Record("ToggleFlight"); }
-void C3DTerrax::StartFlight() { Record("StartFlight"); }
 
 void C3DTerrax::StopTextureThread() { Record("StopTextureThread"); }
-void C3DTerrax::Redraw() { Record("Redraw"); }
-void C3DTerrax::ClearTessObjects() {
-  Record("ClearTessObjects");
-  for (CGL_TessObject* area : mTessObjects) delete area;
-  mTessObjects.clear();
+bool C3DTerrax::ReloadCache2() {
+  Record("ReloadCache2");
+  return false;
 }
-std::string C3DTerrax::GetUserLegendFieldName(int32_t index) {
-  char name[24];
-  std::snprintf(name, sizeof(name), "UsrLegTxt%02d", index + 1);
-  return name;
+void C3DTerrax::GetLevelParams() { Record("GetLevelParams"); }
+void C3DTerrax::StartAnimation(int index) { Record("StartAnimation " + S(index)); }
+// The view centre from the rotations, as the view motion keeps it.
+void C3DTerrax::UpdateLonLat() {
+  float lon = 0, lat = 0;
+  CenterLonLat(static_cast<float>(mRotX), static_cast<float>(mRotY), &lon, &lat);
+  mLongitude = lon;
+  mLatitude = lat;
 }
-void C3DTerrax::ShowUserLegendEntry(int32_t row, int32_t colourIndex) {
-  Record("ShowUserLegendEntry " + S(row) + " " + S(colourIndex));
-}
-void C3DTerrax::HideUserLegendEntries() { Record("HideUserLegendEntries"); }
+void C3DTerrax::CreatePositionTexture() { Record("CreatePositionTexture"); }
+void C3DTerrax::MoveLayoutText(double dx, double dy) { Record("MoveLayoutText " + D(dx) + " " + D(dy)); }
+void C3DTerrax::Activate3DObject(const char* name, double, double) { Record(std::string("Activate3DObject ") + name); }
+void COpenGL::DrawFrame() { Record("DrawFrame"); }
+void COpenGL::DrawInterfaceOnly() { Record("DrawInterfaceOnly"); }
+void COpenGL::DrawEndScreen() { Record("DrawEndScreen"); }
+void COpenGL::DrawSceneForCapture() { Record("COpenGL::DrawSceneForCapture"); }
+void COpenGL::DrawEarthOnly() { Record("DrawEarthOnly"); }
 
 // The overlay code's clip plane through the globe's centre: given in eye coordinates, so that with
 // the tests' views (the globe's centre at the eye's origin, the viewer on +z) it keeps the half

@@ -43,6 +43,14 @@ struct SRecordingUi {
   int32_t listRelease = 1;                      // EZ3DcomLBRelease: 1 a choice, 0 a drag of the list
   int32_t hasFocus = 0;                         // EZ3DcomHasFocus
   int32_t tabMinoTexture = 0;
+  int32_t tabMinoSize[2] = {1024, 1024};  // width and height that EZ3DcomGetTexHandle and EZ3DcomGetTableau report
+  std::string focused;      // the text field that has the focus ("" none)
+  std::vector<int> keys;    // the bytes EZ3DcomKeyInput took
+  float sliderValue = 0.5f;  // the value EZ3DcomGetSlider reports
+  float imageRect[4] = {0, 0, 0, 0};  // what EZ3DcomGetImageRect reports
+  std::set<std::string> hits;         // names EZ3DcomHitTest hits
+  int32_t tooltipTick = 0;            // result of EZ3DcomTooltipTick
+  std::map<std::string, std::vector<float>> boxEdges;  // the edges EZ3DcomSetBoxRect set (by flags)
   int generation = 0;       // counts the readings of the description; addresses change with it
   std::vector<SCall> calls;
 

@@ -397,9 +397,9 @@ std::vector<SCase> Cases() {
           EXPECT_EQ(h.Globe().mDrawLine.GetLineCount(), 1);
           EXPECT_EQ(h.Globe().mSignList.Count(), 1);
           EXPECT_TRUE(CallsOf("ClearTessObjects").empty());
-          ASSERT_EQ(h.Globe().mEventQueue.Events().size(), 1u);
-          EXPECT_STREQ(h.Globe().mEventQueue.Events()[0].mButtonRelease->mName, "MinoMuellBt");
-          EXPECT_EQ(h.Globe().mEventQueue.Events()[0].mButtonRelease->mTicks, 15);
+          ASSERT_EQ(h.Globe().mEvents.Events().size(), 1u);
+          EXPECT_STREQ(h.Globe().mEvents.Events()[0].mButtonRelease->mName, "MinoMuellBt");
+          EXPECT_EQ(h.Globe().mEvents.Events()[0].mButtonRelease->mTicks, 15);
         },
         [](CTerraxHarness& h) {
           AddStroke(h.Globe(), 0);
@@ -418,7 +418,7 @@ std::vector<SCase> Cases() {
         EXPECT_EQ(g.mUserLegendList.Count(), 0);
         EXPECT_TRUE(InOrder({"ClearMeasure", "ClearTessObjects", "UpdateVisibleStrings", "HideUserLegendEntries",
                              "UpdateUserLegendBox"}));
-        EXPECT_EQ(g.mEventQueue.Events().size(), 1u);
+        EXPECT_EQ(g.mEvents.Events().size(), 1u);
         EXPECT_EQ(Ui().CallsOf(EZ3DcomClearHover).size(), 2u);
       },
       [](CTerraxHarness& h) {
@@ -662,14 +662,14 @@ std::vector<SCase> Cases() {
           C3DTerrax& g = h.Globe();
           EXPECT_TRUE(Called("ClearMeasure"));
           EXPECT_EQ(g.mStiftMode, ESTIFT_PEN);
-          EXPECT_EQ(g.mCurrentDrawing, &g.mDrawLine);
+          EXPECT_EQ(g.mAktDrawLine, nullptr);
           EXPECT_EQ(g.mDrawLine.mMode, 2);
           EXPECT_EQ(g.mDrawLine.mKind, k.kind);
           EXPECT_FLOAT_EQ(g.mDrawLine.mWidth, k.width);
         },
         [k](CTerraxHarness& h) {
           h.Globe().mStiftFill = k.fill;
-          h.Globe().mCurrentDrawing = &h.Globe().mMeasureDrawing;
+          h.Globe().mAktDrawLine = &h.Globe().mMeasureDrawing;
         });
   }
   add(173, "MinoStiftBt", false, [](CTerraxHarness& h) {
@@ -744,7 +744,7 @@ std::vector<SCase> Cases() {
           EXPECT_FLOAT_EQ(sign.mScale, s.wantScale);
           EXPECT_FLOAT_EQ(sign.mRotation, s.wantRotation);
           EXPECT_FALSE(sign.mCornersValid);
-          EXPECT_EQ(h.Globe().mHeldButtonDelay, 10);
+          EXPECT_EQ(h.Globe().mHeldRepeatDelay, 10);
         },
         [s](CTerraxHarness& h) {
           C3DTerrax& g = h.Globe();
@@ -877,7 +877,7 @@ std::vector<SCase> Cases() {
           if (w.before == 0) {
             EXPECT_EQ(h.Globe().mSavedAltitude, 6400);
           }
-          const std::vector<SEvent>& e = h.Globe().mEventQueue.Events();
+          const std::vector<SEvent>& e = h.Globe().mEvents.Events();
           ASSERT_EQ(e.size(), 2u);
           EXPECT_STREQ(e[0].mButtonRelease->mName, "ViewSmartBt");
           EXPECT_STREQ(e[1].mButtonRelease->mName, "SmWorldBt");

@@ -350,7 +350,7 @@ TEST_F(Drawing, ThePointerAddsNoPointAndRemovedStrokesAreForgotten) {
   h.Click(200, 200);
   g.mMessKreisList.Clear();
   g.SetStiftVertex();
-  EXPECT_EQ(g.mCurrentLeg, g.mMessKreisList.mFirst);
+  EXPECT_EQ(g.mAktMessKreis, g.mMessKreisList.mFirst);
 }
 
 TEST_F(Drawing, MeasuringLegsFollowOneAnother) {
@@ -374,7 +374,7 @@ TEST_F(Drawing, MeasuringLegsFollowOneAnother) {
   EXPECT_NEAR(l1.end[0], b[0], 1e-3);  // the next click ends the leg before
   EXPECT_NEAR(l2.start[0], b[0], 1e-3);
   EXPECT_NEAR(l2.end[1], c[1], 1e-3);
-  EXPECT_EQ(g.mCurrentLeg, g.mMessKreisList.mLast);
+  EXPECT_EQ(g.mAktMessKreis, g.mMessKreisList.mLast);
   // The measuring lines keep the clicked points, in the scene format's degrees.
   auto* line = dynamic_cast<CVertexLine*>(g.mMeasureDrawing.mFirst);
   ASSERT_NE(line, nullptr);

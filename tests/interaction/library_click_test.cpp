@@ -93,7 +93,7 @@ TEST_F(LibraryClicks, TheToolMenuSwitchesThePenOn) {
   ClickOn("MnkStiftPolyBt");
   EXPECT_EQ(g.mStiftFill, ESTIFTFILL_POLY);
   EXPECT_EQ(g.mDrawLine.mKind, DRAWMODE_POLYGON);
-  EXPECT_EQ(g.mCurrentDrawing, &g.mDrawLine);
+  EXPECT_EQ(g.mAktDrawLine, nullptr);
 }
 
 TEST_F(LibraryClicks, TheCanalButtonOfTheLegendKeepsItsStateInItsBit) {

@@ -140,8 +140,8 @@ TEST(MouseButtons, ListRowsPlaceSignsAndLoadScenes) {
   CTestGlobe& g = h.Globe();
   g.mRotX = -50;  // the view centre at 50 N, 10 E
   g.mRotY = -100;
-  g.mSignListRows[0] = {4, 6, 8};
-  g.mSignListRows[1] = {5, 7};
+  g.mSignRows[0] = {4, 6, 8};
+  g.mSignRows[1] = {5, 7};
   Ui().selected["Signlist2"] = 1;
   h.ClickElement("Signlist2", 0);
   EXPECT_EQ(CallsOf("PlaceSign"), std::vector<std::string>{"PlaceSign 7 10 50"});
@@ -395,11 +395,11 @@ TEST(MouseButtons, APressTakesTheFocusFromATextFieldUnlessThePanelIsShown) {
   h.Press(640, 400);
   EXPECT_TRUE(Ui().CallsOf(EZ3DcomKillFocus).empty());
   // On the panel a press beside the interface fades the panel in; a quick release shows it at once.
-  EXPECT_EQ(g.mPanelFadeState, 2);
-  EXPECT_EQ(g.mPanelNextFadeState, -1);
+  EXPECT_EQ(g.mSmartFade, 2);
+  EXPECT_EQ(g.mSmartNextFade, -1);
   EXPECT_FALSE(Called("UpdatePanelStatus"));
   h.Release(640, 400);
-  EXPECT_EQ(g.mPanelFadeState, 3);
+  EXPECT_EQ(g.mSmartFade, 3);
   EXPECT_TRUE(Called("UpdatePanelStatus"));
   // A press the panel's element takes ends the stroke instead.
   g.mAktLine = new CVertexList;
