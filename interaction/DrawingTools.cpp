@@ -109,12 +109,13 @@ void C3DTerrax::SetStiftVertex() {
     if (!UpdateMeasuringPoint()) return;
     mAktLine->AddVertex(mMeasureLon + 90.0, mMeasureLat - 90.0, 0.0, mPenModelHeight);
   } else if (mStiftMode == ESTIFT_MEASURE) {
-    const double lon = mMeasureLon, lat = mMeasureLat;
+    // The legs take the point in the drawing's coordinates, as the measuring line does.
+    const double lon = mMeasureLon + 90.0, lat = mMeasureLat - 90.0;
     if (!mAktMessKreis) mAktMessKreis = mMessKreisList.NewCircle();
     if (mMessKreisList.GetCount() > 1 && !mAktMessKreis->mEndSet) {
       if (CMessKreis* previous = mAktMessKreis->GetPrevElem()) previous->SetEnd(lon, lat);
     }
-    mAktLine->AddVertex(lon + 90.0, lat - 90.0, 0.0, mPenModelHeight);
+    mAktLine->AddVertex(lon, lat, 0.0, mPenModelHeight);
     if (mAktMessKreis->mEndSet) {
       mAktMessKreis->SetEnd(lon, lat);
     } else {

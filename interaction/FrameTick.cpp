@@ -46,12 +46,6 @@ bool TurnByArrow(C3DTerrax& g, int32_t id) {
 
 }  // namespace
 
-void C3DTerrax::ShowMainKnot() {
-  if (gReslistInterface) gReslistInterface->ShowMainKnot();
-  mRenderMode = 0;
-  tools::ShowArrowCursor();
-}
-
 bool C3DTerrax::ApplyInertia(double& angle, double& velocity) {
   if (velocity == 0.0) return false;
   angle += velocity;

@@ -330,4 +330,3 @@ void C3DTerrax::LeftButtonUp(intptr_t lParam) {
   Redraw();
   gDebug << "C3DTerrax::LeftButtonUp OK" << DEBUG_ENDL;
 }
-

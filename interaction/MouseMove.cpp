@@ -291,18 +291,3 @@ void C3DTerrax::MouseWheel(int delta, bool) {
   Action(delta, 0);
   mWheelStepMode = 0;
 }
-
-// The press captures the mouse, so that a drag that leaves the window still gets its release.
-void C3DTerrax::RightButtonDown(intptr_t) {
-  if (gModalActive) return;
-  mRightDrag = true;
-  CaptureMouse();
-}
-
-void C3DTerrax::RightButtonUp() {
-  mRightDrag = false;
-  mTurning = false;
-  ReleaseMouseWhenUp();
-  mBothBuffers = true;
-  Redraw();
-}

@@ -47,9 +47,6 @@ std::string S(long long v) { return std::to_string(v); }
 
 void C3DTerrax::UpdateUserLegendBox() { Record("UpdateUserLegendBox"); }
 void C3DTerrax::EndControlDrag() { Record("EndControlDrag"); }
-void C3DTerrax::ShowMainKnot() { Record("ShowMainKnot"); }
-void C3DTerrax::RightButtonDown(intptr_t) { Record("RightButtonDown"); }
-void C3DTerrax::RightButtonUp() { Record("RightButtonUp"); }
 GLuint* C3DTerrax::CreateSplitTextures(const char*, int columns, int rows, const STextureParams&) {
   Record("CreateSplitTextures");
   return new GLuint[static_cast<size_t>(columns) * rows]();

@@ -4,6 +4,7 @@
 // actions by layer kind; what a file that is no scene, or holds values out of range, changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "content/VTOSzene.h"
 #include "globe/LineLayers.h"
+#include "globe/Program.h"
 #include "platform/messagebox.h"
 #include "tests/content/ContentGlobe.h"
 #include "tests/graphics/gl_helpers.h"
@@ -208,6 +210,12 @@ TEST_F(TerraxScenes, ASceneSavedAndAppliedAgainGivesTheSameGlobe) {
   ChangeEverything();
   neighbours::gCalls.clear();
   testui::Ui().ClearCalls();
+  mGlobe.mViewChanged = false;
+  gStreamingRequested = false;
+  CGL_TessObject* stale = new CGL_TessObject;  // a filled shape that is no part of the scene
+  mGlobe.mTessObjects.push_back(stale);
+  const size_t shapes = mGlobe.mTessObjects.size() - 1;
+  testui::Ui().placed.insert("UsrLegend");
 
   mGlobe.StopTextureThread();  // as the list's row does before it loads
   mGlobe.LoadSzeneFile(mGlobe.mSzenenListe.mUserSzeneList.at(0).mPath.c_str());
@@ -262,13 +270,28 @@ TEST_F(TerraxScenes, ASceneSavedAndAppliedAgainGivesTheSameGlobe) {
   // The steps of applying in their order.
   EXPECT_EQ(neighbours::CallsOf("SetMapType"), std::vector<std::string>{"SetMapType 1"});
   const std::vector<std::string> order = {"StopTextureThread", "SetMapType", "UpdateVisibleStrings",
-                                          "ClearTessObjects", "ReloadAllSegments",
-                                          "HideUserLegendEntries", "ShowUserLegendEntry 0 2",
-                                          "ShowUserLegendEntry 1 9", "UpdateUserLegendBox", "Action 0 1"};
+                                          "ReloadAllSegments", "GetLevelParams"};
   size_t at = 0;
   for (const std::string& call : neighbours::gCalls)
     if (at < order.size() && call.compare(0, order[at].size(), order[at]) == 0) ++at;
   EXPECT_EQ(at, order.size()) << "missing or out of order: " << (at < order.size() ? order[at] : "");
+  // The old filled shapes went before the scene's came.
+  EXPECT_EQ(std::count(mGlobe.mTessObjects.begin(), mGlobe.mTessObjects.end(), stale), 0);
+  EXPECT_EQ(mGlobe.mTessObjects.size(), shapes);
+  // The user legend's rows: all hidden, then the scene's two shown, the box fitted to them.
+  std::vector<std::string> rows;
+  for (const testui::SCall& c : testui::Ui().calls)
+    if ((c.code == EZ3DcomActivate || c.code == EZ3DcomDeactivate) && c.name.compare(0, 9, "UsrLegBox") == 0)
+      rows.push_back((c.code == EZ3DcomActivate ? "on " : "off ") + c.name);
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(rows.end() - 2, rows.end()),
+            (std::vector<std::string>{"on UsrLegBox01", "on UsrLegBox02"}));
+  EXPECT_EQ(rows.front(), "off UsrLegBox01");
+  ASSERT_EQ(testui::Ui().boxEdges["UsrLegend"].size(), 4u);
+  EXPECT_FLOAT_EQ(testui::Ui().boxEdges["UsrLegend"][3], 30 * 2 + 50);
+  // The view was set anew.
+  EXPECT_TRUE(mGlobe.mViewChanged);
+  EXPECT_TRUE(gStreamingRequested);
   // The user legend's button (206) shows the user legend.
   EXPECT_TRUE(mGlobe.mUserLegendShown);
 
@@ -292,6 +315,7 @@ TEST_F(TerraxScenes, TheLayersOfASceneAreTheOnlyOnesOnAndEachRowDoesItsAction) {
   neighbours::gCalls.clear();
   testui::Ui().ClearCalls();
   const float altitude = gContext.gZoomDistanceKm;
+  mGlobe.mViewChanged = false;
   mGlobe.LoadSzeneFile(file.c_str());
   for (const SSceneLayer& layer : kSceneLayers)
     EXPECT_EQ(mGlobe.IsOption(layer.mOption), layer.mOption == OPTION_POLITICAL_BORDERS ||
@@ -321,7 +345,8 @@ TEST_F(TerraxScenes, TheLayersOfASceneAreTheOnlyOnesOnAndEachRowDoesItsAction) {
   EXPECT_DOUBLE_EQ(mGlobe.mRotY, -90.0);
   EXPECT_DOUBLE_EQ(mGlobe.mRotX, 0.0);
   EXPECT_FLOAT_EQ(gContext.gZoomDistanceKm, altitude);
-  EXPECT_EQ(neighbours::CallsOf("Action"), std::vector<std::string>{"Action 0 1"});
+  EXPECT_TRUE(mGlobe.mViewChanged) << "the view is set anew";
+  EXPECT_EQ(neighbours::CallsOf("GetLevelParams").size(), 1u);
 }
 
 TEST_F(TerraxScenes, TheBaseMapOfTheSceneComesBack) {

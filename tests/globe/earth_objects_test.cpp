@@ -242,13 +242,15 @@ std::string OneTriangle() {
 
 TEST_F(EarthObjects, TheUrbanAreasAreFetchedAndReadOnce) {
   mServer.SetFile("sprawls.tri", OneTriangle());
+  mGlobe.mReady = mGlobe.mDrawable = true;
+  mGlobe.mRenderMode = 0;
   mGlobe.LoadSprawls();
   EXPECT_TRUE(mGlobe.mSprawlsLoaded);
   EXPECT_NE(mGlobe.mSprawls.mListId, 0u);
   // The progress box shows (a frame drawn) before the download stops the worker and fetches.
   EXPECT_EQ(neighbours::gCalls,
             (std::vector<std::string>{"UI SetString MessageText1 Datei wird geladen..",
-                                      "UI SetString MessageText2 sprawls.tri", "UI ActivateKnot MessageKnot", "Redraw",
+                                      "UI SetString MessageText2 sprawls.tri", "UI ActivateKnot MessageKnot", "DrawFrame",
                                       "StopTextureThread", "UI DeactivateKnot MessageKnot"}));
   EXPECT_EQ(Fetched(), std::vector<std::string>{"sprawls.tri"});
   EXPECT_EQ(testsupport::ReadFile(mCache / "sprawls.tri"), OneTriangle());

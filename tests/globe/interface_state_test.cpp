@@ -69,6 +69,11 @@ int32_t RecordCommand(uint32_t code, void* data) {
       neighbours::gCalls.push_back(std::string("UI ") + what + static_cast<const char*>(data));
       return 1;
     }
+    case EZ3DcomSetBoxRect: {
+      const float* edges = static_cast<const float*>(record->mData);
+      neighbours::gCalls.push_back("UI SetBoxRect " + record->mName + " " + std::to_string(static_cast<int>(edges[3])));
+      return 1;
+    }
     default:
       neighbours::gCalls.push_back("UI command " + std::to_string(code));
       return 0;
@@ -171,7 +176,7 @@ TEST_F(InterfaceState, TheStepsRunInTheirOrder) {
       "UpdateVisibleStrings",
       "UI SetButtonState KilometerBt 1",
       "UI SetButtonState MeilenBt 0",
-      "UpdateUserLegendBox",
+      "UI SetBoxRect UsrLegend 50",  // the user legend's box fits its rows (none)
   };
   expected.insert(expected.end(), rest.begin(), rest.end());
   EXPECT_EQ(neighbours::gCalls, expected);

@@ -16,20 +16,19 @@ namespace neighbours {
 extern std::vector<std::string> gCalls;
 
 // Scripted answers (Reset restores them).
-extern bool gPickSign;         // PickSign finds a sign (and selects the globe's first placed one)
 extern bool gPickLayoutText;   // PickLayoutText finds a user text (and selects the first)
-extern bool gRingAngleFound;   // GetRingAngle measures gRingAngle
-extern float gRingAngle;
-// The globe point under a window point (pixels from the top left): the position reader's answer;
-// false for a point beside the globe. By default every point lies at gPoint.
+// The globe point under a window point (pixels from the top left), false for a point beside the
+// globe; by default every point lies at gPoint. With UsePositionRamp the program's position reader
+// finds it: the colour pass paints the tile under the pointer, the bare-earth pass (DrawEarthOnly)
+// that tile's position ramp, each on the few pixels about the pointer.
 extern std::function<bool(int x, int y, double* lon, double* lat)> gPointUnder;
 extern double gPoint[2];
-// The measuring legs' points as the stand-ins of CMessKreis store them.
-struct SLeg {
-  double start[2] = {0, 0};
-  double end[2] = {0, 0};
-};
-extern std::map<const CMessKreis*, SLeg> gLegs;
+// The ramp's tiles: level 0 in tiles of this many degrees; a point is read to 1/256 of a tile.
+constexpr double kRampTileDegrees = 2.0;
+constexpr double kRampStep = kRampTileDegrees / 256;
+// Gives the globe the ramp's tiles (level 0, all visible) and puts the colour pass and the client
+// rectangle (gContext's window size) into the installed graphics host.
+void UsePositionRamp(C3DTerrax& globe);
 
 void Reset();
 // A number as the recorded lines write it (C locale, 9 significant digits).
@@ -38,8 +37,6 @@ std::string Number(double v);
 std::vector<std::string> CallsOf(const std::string& prefix);
 // Whether a call of exactly this line was recorded.
 bool Called(const std::string& line);
-// The palette colour the stand-in of GetPaletteColour gives index i.
-void PaletteColour(int index, float rgba[4]);
 
 }  // namespace neighbours
 

@@ -65,7 +65,7 @@ int32_t RecordingSendCommand(uint32_t code, void* data) {
   if (code == EZ3DcomInit || TakesNothing(code)) {
     ui.calls.push_back(call);
     if (code == EZ3DcomReload) ++ui.generation;
-    return code == EZ3DcomHasFocus ? ui.hasFocus : 0;
+    return 0;
   }
   if (code == EZ3DcomHasFocus) {
     ui.calls.push_back(call);

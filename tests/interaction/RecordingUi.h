@@ -41,7 +41,6 @@ struct SRecordingUi {
   std::string clickName;
   int32_t clickFlags = 0;
   int32_t listRelease = 1;                      // EZ3DcomLBRelease: 1 a choice, 0 a drag of the list
-  int32_t hasFocus = 0;                         // EZ3DcomHasFocus
   int32_t tabMinoTexture = 0;
   int32_t tabMinoSize[2] = {1024, 1024};  // width and height that EZ3DcomGetTexHandle and EZ3DcomGetTableau report
   std::string focused;      // the text field that has the focus ("" none)

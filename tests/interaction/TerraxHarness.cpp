@@ -5,6 +5,7 @@
 #include "globe/GlobalContext.h"
 #include "globe/Program.h"
 #include "interaction/Interaction.h"
+#include "tests/support/OffscreenContext.h"
 
 namespace testui {
 
@@ -89,7 +90,13 @@ CTerraxHarness::CTerraxHarness(Z3DSendCommandFn ui, int width, int height) {
   mUi.RegisterStartupReferences();
   mGlobe->InitButtonMapLegend();
   mGlobe->InitButtonMapMain();
+  // Frames are drawn as in the program after the start-up; the globe point under the pointer comes
+  // from the position reader on the off-screen context.
   mGlobe->mRenderMode = 0;
+  mGlobe->mReady = true;
+  mGlobe->mDrawable = true;
+  testsupport::UseTestContext(width, height);
+  neighbours::UsePositionRamp(*mGlobe);
   if (ui == RecordingSendCommand) Ui().ClearCalls();
   plat::SetTimer(mWindow, 1, 16);
   gModalActive = false;

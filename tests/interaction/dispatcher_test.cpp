@@ -779,7 +779,7 @@ std::vector<SCase> Cases() {
         [id](CTerraxHarness& h) {
           C3DTerrax& g = h.Globe();
           float want[4];
-          neighbours::PaletteColour(id - 190, want);
+          C3DTerrax::GetPaletteColour(id - 190, want);
           EXPECT_EQ(g.mPaletteIndex, id - 190);
           EXPECT_EQ(g.mDrawLine.mColorIndex, id - 190);
           for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(g.mDrawLine.mLineColor[i], want[i]);

@@ -10,6 +10,8 @@
 #include "globe/GlobalContext.h"
 #include "globe/Program.h"
 #include "graphics/Host.h"
+#include "interaction/Measuring.h"
+#include "interaction/MessKreis.h"
 #include "tests/interaction/TerraxHarness.h"
 #include "tests/support/OffscreenContext.h"
 
@@ -21,6 +23,9 @@ namespace {
 
 constexpr int kSize = 400;  // the window and the frame, pixels
 constexpr double kRadius = 25;
+// The position reader gives a point to one step of its ramp: in degrees and in scene units.
+constexpr double kDegrees = neighbours::kRampStep;
+constexpr double kSceneUnits = kRadius * kDegrees * M_PI / 180 * 1.5;
 
 // An orthographic view of the globe, 60 units across, with the longitude at the centre of the
 // window and the equator across its middle; the globe's centre at the eye's origin.
@@ -80,17 +85,20 @@ testsupport::CPixels Draw(C3DTerrax& g) {
   return pixels;
 }
 
-// The palette colour 4 of the stand-in: (0.25, 0.75, 0.5).
+// The user palette's colour 4, the pen's.
 bool IsPenColour(uint32_t rgba) {
+  float want[4];
+  C3DTerrax::GetPaletteColour(4, want);
   const int r = (rgba >> 24) & 0xFF, g = (rgba >> 16) & 0xFF, b = (rgba >> 8) & 0xFF;
-  return std::abs(r - 64) <= 3 && std::abs(g - 191) <= 3 && std::abs(b - 128) <= 3;
+  return std::abs(r - std::lround(want[0] * 255)) <= 3 && std::abs(g - std::lround(want[1] * 255)) <= 3 &&
+         std::abs(b - std::lround(want[2] * 255)) <= 3;
 }
 bool IsBackground(uint32_t rgba) { return testsupport::Rgb(rgba) == 0; }
 
 class Drawing : public ::testing::Test {
  protected:
   void SetUp() override {
-    SGraphicsHost host;
+    SGraphicsHost host = GraphicsHost();  // with the position reader's colour pass
     host.stdColor = GetStdColor;
     SetGraphicsHost(host);
     View(10);
@@ -147,9 +155,9 @@ TEST_F(Drawing, AFreeHandStrokeKeepsThePointsUnderThePointerAndIsDrawnThere) {
     double lon, lat;
     ASSERT_TRUE(PointUnder(at[i].first, at[i].second, &lon, &lat));
     const CVector3<double> want = SpherePoint(lon, lat);
-    EXPECT_NEAR(records[0]->mVertices3D[i]->x, want.x, 1e-3) << i;
-    EXPECT_NEAR(records[0]->mVertices3D[i]->y, want.y, 1e-3) << i;
-    EXPECT_NEAR(records[0]->mVertices3D[i]->z, want.z, 1e-3) << i;
+    EXPECT_NEAR(records[0]->mVertices3D[i]->x, want.x, kSceneUnits) << i;
+    EXPECT_NEAR(records[0]->mVertices3D[i]->y, want.y, kSceneUnits) << i;
+    EXPECT_NEAR(records[0]->mVertices3D[i]->z, want.z, kSceneUnits) << i;
   }
   CGL_DrawLine::FreeStdVector(records);
 
@@ -167,7 +175,8 @@ TEST_F(Drawing, AClickWithoutMovementLeavesADot) {
   h.Click(250, 150);
   ASSERT_EQ(g.mDrawLine.GetLineCount(), 1);
   EXPECT_TRUE(g.mDrawLine.mLast->IsDot());
-  EXPECT_TRUE(Called("AddUserLegendColour 4"));
+  ASSERT_NE(g.mUserLegendList.mFirst, nullptr);
+  EXPECT_EQ(g.mUserLegendList.mFirst->mColorIndex, 4) << "the pen's colour joins the user legend";
   const testsupport::CPixels p = Draw(g);
   EXPECT_TRUE(IsPenColour(p.At(250, 150)));
   EXPECT_TRUE(IsPenColour(p.At(252, 148)));  // as wide as the stroke
@@ -191,12 +200,12 @@ TEST_F(Drawing, APolylineAcrossTheDateLineRunsTheShortWay) {
   ASSERT_EQ(records[0]->mVertices2D.size(), 2u);
   double lon, lat;
   ASSERT_TRUE(PointUnder(170, 200, &lon, &lat));
-  EXPECT_NEAR(records[0]->mVertices2D[0]->x, lon, 1e-3);
+  EXPECT_NEAR(records[0]->mVertices2D[0]->x, lon, kDegrees);
   EXPECT_GT(records[0]->mVertices2D[0]->x, 160);
   ASSERT_TRUE(PointUnder(230, 200, &lon, &lat));
-  EXPECT_NEAR(records[0]->mVertices2D[1]->x, lon, 1e-3);
+  EXPECT_NEAR(records[0]->mVertices2D[1]->x, lon, kDegrees);
   EXPECT_LT(records[0]->mVertices2D[1]->x, -160);  // a geographic longitude, west of the date line
-  EXPECT_NEAR(records[0]->mVertices2D[1]->y, lat, 1e-3);
+  EXPECT_NEAR(records[0]->mVertices2D[1]->y, lat, kDegrees);
   CGL_DrawLine::FreeStdVector(records);
 
   const testsupport::CPixels p = Draw(g);
@@ -216,11 +225,11 @@ TEST_F(Drawing, AStraightLineRunsFromTheFirstPointToTheLastAndAShortOneShows) {
   EXPECT_EQ(records[0]->mDrawMode, DRAWMODE_LINE);
   double lon, lat;
   ASSERT_TRUE(PointUnder(154, 250, &lon, &lat));
-  EXPECT_NEAR(records[0]->mS1, lon, 1e-3);
-  EXPECT_NEAR(records[0]->mT1, lat, 1e-3);
+  EXPECT_NEAR(records[0]->mS1, lon, kDegrees);
+  EXPECT_NEAR(records[0]->mT1, lat, kDegrees);
   ASSERT_TRUE(PointUnder(250, 250, &lon, &lat));
-  EXPECT_NEAR(records[0]->mS2, lon, 1e-3);
-  EXPECT_NEAR(records[0]->mT2, lat, 1e-3);
+  EXPECT_NEAR(records[0]->mS2, lon, kDegrees);
+  EXPECT_NEAR(records[0]->mT2, lat, kDegrees);
   EXPECT_FLOAT_EQ(records[0]->mScale, 0.5f);  // the pen model's height
   CGL_DrawLine::FreeStdVector(records);
   testsupport::CPixels p = Draw(g);
@@ -368,17 +377,18 @@ TEST_F(Drawing, MeasuringLegsFollowOneAnother) {
   ASSERT_TRUE(PointUnder(250, 100, &c[0], &c[1]));
   const CMessKreis* first = g.mMessKreisList.mFirst;
   const CMessKreis* second = first->GetNextElem();
-  const auto& l1 = neighbours::gLegs[first];
-  const auto& l2 = neighbours::gLegs[second];
-  EXPECT_NEAR(l1.start[0], a[0], 1e-3);
-  EXPECT_NEAR(l1.end[0], b[0], 1e-3);  // the next click ends the leg before
-  EXPECT_NEAR(l2.start[0], b[0], 1e-3);
-  EXPECT_NEAR(l2.end[1], c[1], 1e-3);
+  // The legs keep their points as the measuring tools set them (the drawing's coordinates).
+  const SLegPoint pa = LegPointOfDrawing(a[0] + 90, a[1] - 90), pb = LegPointOfDrawing(b[0] + 90, b[1] - 90),
+                  pc = LegPointOfDrawing(c[0] + 90, c[1] - 90);
+  EXPECT_NEAR(first->mStart.mLon, pa.mLon, kDegrees);
+  EXPECT_NEAR(first->mEnd.mLon, pb.mLon, kDegrees);  // the next click ends the leg before
+  EXPECT_NEAR(second->mStart.mLon, pb.mLon, kDegrees);
+  EXPECT_NEAR(second->mEnd.mLat, pc.mLat, kDegrees);
   EXPECT_EQ(g.mAktMessKreis, g.mMessKreisList.mLast);
   // The measuring lines keep the clicked points, in the scene format's degrees.
   auto* line = dynamic_cast<CVertexLine*>(g.mMeasureDrawing.mFirst);
   ASSERT_NE(line, nullptr);
-  EXPECT_NEAR(line->mS1, a[0], 1e-3);
-  EXPECT_NEAR(line->mT1, a[1], 1e-3);
+  EXPECT_NEAR(line->mS1, a[0], kDegrees);
+  EXPECT_NEAR(line->mT1, a[1], kDegrees);
   EXPECT_EQ(gPenObject, nullptr);
 }

@@ -3,6 +3,7 @@
 // capture that keeps a drag's release, and input blocked during modal phases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -69,13 +70,15 @@ TEST(MouseButtons, ThePlaceSearchListFliesDownToTheTown) {
     g.mOrtSuchErgebnis.mCount = 1;
     gContext.gZoomDistanceKm = c.altitude;
     Ui().selected["Suchlist"] = 0;
+    g.mViewChanged = false;
     h.ClickElement("Suchlist", 0);
     EXPECT_FLOAT_EQ(gContext.gZoomDistanceKm, c.want);
     float lon = 0, lat = 0;
     CenterLonLat(static_cast<float>(g.mRotX), static_cast<float>(g.mRotY), &lon, &lat);
     EXPECT_NEAR(lon, 13.4, 1e-4);
     EXPECT_NEAR(lat, 52.5, 1e-4);
-    EXPECT_TRUE(Called("Action 0 1"));
+    EXPECT_TRUE(g.mViewChanged) << "the view is set anew";
+    EXPECT_FALSE(Ui().CallsOf(EZ3DcomSetSliderValue).empty()) << "the zoom slider follows";
     g.mOrtSuchErgebnis.mRecords.clear();
   }
   // No selection, or a row past the result: nothing.
@@ -135,6 +138,15 @@ TEST(MouseButtons, ThemeAndFederalStateButtonsRefillTheDocumentList) {
   }
 }
 
+// The signs placed, newest last: "cell longitude latitude".
+std::vector<std::string> Placed(const CTestGlobe& g) {
+  std::vector<std::string> out;
+  for (const SSignPos* s = g.mSignList.mFirst; s; s = s->mNextElem)
+    out.push_back(std::to_string(s->mCell) + " " + neighbours::Number(s->mLongitude) + " " +
+                  neighbours::Number(s->mLatitude));
+  return out;
+}
+
 TEST(MouseButtons, ListRowsPlaceSignsAndLoadScenes) {
   CTerraxHarness h;
   CTestGlobe& g = h.Globe();
@@ -144,16 +156,15 @@ TEST(MouseButtons, ListRowsPlaceSignsAndLoadScenes) {
   g.mSignRows[1] = {5, 7};
   Ui().selected["Signlist2"] = 1;
   h.ClickElement("Signlist2", 0);
-  EXPECT_EQ(CallsOf("PlaceSign"), std::vector<std::string>{"PlaceSign 7 10 50"});
+  EXPECT_EQ(Placed(g), std::vector<std::string>{"7 10 50"});  // at the view centre
   for (int row : {-1, 2}) {
-    neighbours::Reset();
     Ui().selected["Signlist2"] = row;
     h.ClickElement("Signlist2", 0);
-    EXPECT_TRUE(CallsOf("PlaceSign").empty()) << row;
+    EXPECT_EQ(Placed(g).size(), 1u) << row;
   }
   Ui().selected["Signlist1"] = 2;
   h.ClickElement("Signlist1", 0);
-  EXPECT_TRUE(Called("PlaceSign 8 10 50"));
+  EXPECT_EQ(Placed(g), (std::vector<std::string>{"7 10 50", "8 10 50"}));
 
   // A scene of the list: its file is applied, here the view it was saved with.
   g.mLongitude = 11;
@@ -235,13 +246,14 @@ TEST(MouseButtons, ASliderKeepsWhereThePointerGrabbedIt) {
   EXPECT_FLOAT_EQ(g.mGrabY, 6);
   h.Release(600, 30);
 
-  // The compass ring keeps the angle between the pointer and the ring.
+  // The compass ring keeps the angle between the pointer and the ring: the pointer straight right
+  // of the ring's centre is at 90 degrees.
   g.mRingAngle = 30;
-  neighbours::gRingAngleFound = true;
-  neighbours::gRingAngle = 75;
+  const float ring[4] = {1100, 10, 1200, 110};
+  std::copy(ring, ring + 4, Ui().imageRect);
   Ui().clickName = "TurnSlider";
   h.Press(1200, 60);
-  EXPECT_FLOAT_EQ(g.mRingGrabAngle, 45);
+  EXPECT_FLOAT_EQ(g.mRingGrabAngle, 60);
   h.Release(1200, 60);
 }
 
@@ -281,7 +293,7 @@ TEST(MouseButtons, AClickOnTheGlobeClosesTheMenusOrStartsAPendingFlight) {
   EXPECT_TRUE(Ui().Sent(EZ3DcomResetRadioGroup, "ToolButton"));
   EXPECT_TRUE(Ui().Sent(EZ3DcomResetRadioGroup, "LegendeButton"));
   EXPECT_TRUE(Ui().Sent(EZ3DcomResetButton, "OptionenButton"));
-  EXPECT_EQ(CallsOf("Redraw").size(), 2u);  // the press's frame and the release's
+  EXPECT_EQ(CallsOf("DrawFrame").size(), 3u);  // the press's frame and the release's, in both buffers
 
   neighbours::Reset();
   Ui().ClearCalls();
@@ -290,13 +302,14 @@ TEST(MouseButtons, AClickOnTheGlobeClosesTheMenusOrStartsAPendingFlight) {
   Ui().hovered = 0;
   Ui().clickName.clear();
   h.Press(640, 400);
-  EXPECT_TRUE(Called("StartFlight"));
+  EXPECT_TRUE(gFlightMode) << "the flight starts";
   EXPECT_FALSE(g.mFlightPending);
   EXPECT_TRUE(g.IsOption(OPTION_FLUGDIALOG));
   EXPECT_TRUE(Ui().Sent(EZ3DcomDeactivate, "FlugInfoDialog"));
   EXPECT_FALSE(Ui().Sent(EZ3DcomResetButton, "OptionenButton"));
-  EXPECT_TRUE(CallsOf("Redraw").empty());  // the press draws nothing
+  EXPECT_TRUE(CallsOf("DrawFrame").empty());  // the press draws nothing
   h.Release(640, 400);
+  gFlightMode = false;
 }
 
 TEST(MouseButtons, AClickBesideTheInterfaceLeavesTheHelpButNotTheEndScreen) {
@@ -316,21 +329,34 @@ TEST(MouseButtons, AClickBesideTheInterfaceLeavesTheHelpButNotTheEndScreen) {
 TEST(MouseButtons, APressPicksASignOrAUserText) {
   CTerraxHarness h;
   CTestGlobe& g = h.Globe();
-  g.mSignList.AddTail(new SSignPos);
+  // A sign whose corners, drawn last with the identity matrices, frame the window point (100, 100)
+  // counted from the bottom of the 800-pixel window.
+  SSignPos* sign = new SSignPos;
+  g.mSignList.AddTail(sign);
+  CGL_MatObject<double>::Matrix4Identity(g.mSignModelview);
+  CGL_MatObject<double>::Matrix4Identity(g.mSignProjection);
+  const int32_t viewport[4] = {0, 0, 1280, 800};
+  std::copy(viewport, viewport + 4, g.mSignViewport);
+  const double cx = 100.0 / 640 - 1, cy = 100.0 / 400 - 1, d = 0.01;
+  sign->mCorners[0] = CVector3<double>(cx - d, cy - d, 0);
+  sign->mCorners[1] = CVector3<double>(cx + d, cy - d, 0);
+  sign->mCorners[2] = CVector3<double>(cx + d, cy + d, 0);
+  sign->mCorners[3] = CVector3<double>(cx - d, cy + d, 0);
+  sign->mCornersValid = true;
   g.mUserTexts.AddUserText("Hier", nullptr, 10, 50, 0.05, 0, false)->mFlags |= LABEL_SELECTED;
-  neighbours::gPickSign = true;
   Ui().hovered = 0;
   Ui().clickName.clear();
   h.Press(100, 700);
-  EXPECT_TRUE(Called("PickSign 100 100"));  // y counted from the bottom of the 800-pixel window
+  EXPECT_EQ(g.mSelectedSign, sign);
+  EXPECT_TRUE(sign->mFlags & SIGN_SELECTED);
   EXPECT_TRUE(g.mSignMoveMode);
   EXPECT_FALSE(g.mTextMoveMode);
   EXPECT_FALSE(g.mUserTexts.mFirst->mFlags & LABEL_SELECTED);
-  EXPECT_TRUE(Called("ShowSignTrim 1"));
+  EXPECT_TRUE(Ui().Sent(EZ3DcomActivate, "TrimTabDlg")) << "the sign's trim shows";
   h.Release(100, 700);
   EXPECT_FALSE(g.mSignMoveMode);
 
-  neighbours::gPickSign = false;
+  sign->mCornersValid = false;  // no sign under the pointer
   neighbours::gPickLayoutText = true;
   h.Press(100, 700);
   EXPECT_TRUE(g.mTextMoveMode);
@@ -385,22 +411,23 @@ TEST(MouseButtons, NothingHappensWhileInputIsBlocked) {
 TEST(MouseButtons, APressTakesTheFocusFromATextFieldUnlessThePanelIsShown) {
   CTerraxHarness h;
   CTestGlobe& g = h.Globe();
-  Ui().hasFocus = 1;
+  Ui().focused = "SuchFld";
   h.ClickGlobe();
   EXPECT_EQ(Ui().CallsOf(EZ3DcomKillFocus).size(), 1u);
   Ui().ClearCalls();
   g.mSmartBoardMode = 2;
   Ui().hovered = 0;
   Ui().clickName.clear();
+  gDebugText.clear();
   h.Press(640, 400);
   EXPECT_TRUE(Ui().CallsOf(EZ3DcomKillFocus).empty());
   // On the panel a press beside the interface fades the panel in; a quick release shows it at once.
   EXPECT_EQ(g.mSmartFade, 2);
   EXPECT_EQ(g.mSmartNextFade, -1);
-  EXPECT_FALSE(Called("UpdatePanelStatus"));
+  EXPECT_EQ(gDebugText.find("FadeMode:"), std::string::npos);
   h.Release(640, 400);
   EXPECT_EQ(g.mSmartFade, 3);
-  EXPECT_TRUE(Called("UpdatePanelStatus"));
+  EXPECT_NE(gDebugText.find("FadeMode:"), std::string::npos) << "the panel's state is shown";
   // A press the panel's element takes ends the stroke instead.
   g.mAktLine = new CVertexList;
   g.mDrawLine.AppendVertexList(g.mAktLine);
