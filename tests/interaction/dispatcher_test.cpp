@@ -160,6 +160,19 @@ void UseFrame() {
   });
 }
 
+// A measuring leg and its line, as the measuring tools leave them.
+void AddLeg(CTerraxHarness& h) {
+  C3DTerrax& g = h.Globe();
+  g.mAktMessKreis = g.mMessKreisList.NewCircle();
+  g.mMeasureDrawing.AppendVertexList(new CVertexList);
+}
+// The measuring legs and their lines are gone.
+void ExpectMeasureCleared(CTerraxHarness& h) {
+  EXPECT_EQ(h.Globe().mMessKreisList.GetCount(), 0);
+  EXPECT_EQ(h.Globe().mMeasureDrawing.GetLineCount(), 0);
+  EXPECT_EQ(h.Globe().mAktMessKreis, nullptr);
+}
+
 std::vector<SCase> Cases() {
   std::vector<SCase> cases;
   auto add = [&](int id, const char* name, bool pressed, FCheck check, FSetup setup = nullptr) {
@@ -181,7 +194,7 @@ std::vector<SCase> Cases() {
 
   add(19, "LegUrbanBt", true, [](CTerraxHarness& h) {
     EXPECT_TRUE(h.Globe().mSprawls.mFlags & OBJ_VISIBLE);
-    EXPECT_TRUE(Called("Redraw"));
+    EXPECT_TRUE(Called("DrawFrame"));
   });
   add(19, "LegUrbanBt", false, [](CTerraxHarness& h) { EXPECT_FALSE(h.Globe().mSprawls.mFlags & OBJ_VISIBLE); },
       [](CTerraxHarness& h) { h.Globe().mSprawls.mFlags |= OBJ_VISIBLE; });
@@ -239,20 +252,41 @@ std::vector<SCase> Cases() {
         EXPECT_EQ(h.Globe().mRenderMode, 0);
         EXPECT_TRUE(Ui().Sent(EZ3DcomActivateKnot, "MainKnot"));
         EXPECT_TRUE(Ui().Sent(EZ3DcomUnloadTableau, "TabEnd"));
-        EXPECT_TRUE(Called("Action 0 0"));
+        EXPECT_TRUE(h.Globe().mViewChanged) << "the globe view is set anew";
       },
-      [](CTerraxHarness& h) { h.Globe().mRenderMode = 2; });
+      [](CTerraxHarness& h) {
+        h.Globe().mRenderMode = 2;
+        h.Globe().mViewChanged = false;
+      });
 
   // The view.
   add(80, "ResetAngleBt", true,
       [](CTerraxHarness& h) {
         EXPECT_EQ(h.Globe().mTilt, 0);
-        EXPECT_TRUE(Called("Action 0 0"));
+        EXPECT_TRUE(h.Globe().mViewChanged) << "the view is set anew";
       },
-      [](CTerraxHarness& h) { h.Globe().mTilt = 40; });
-  add(81, "FlightButton", true, calls({"ToggleFlight"}));
+      [](CTerraxHarness& h) {
+        h.Globe().mTilt = 40;
+        h.Globe().mViewChanged = false;
+      });
+  // The flight waits for a click on the globe while its notice is to be shown, else it starts.
+  add(81, "FlightButton", true, [](CTerraxHarness& h) {
+    EXPECT_TRUE(h.Globe().mFlightPending);
+    EXPECT_FALSE(gFlightMode);
+  });
+  add(81, "FlightButton", true,
+      [](CTerraxHarness&) {
+        EXPECT_TRUE(gFlightMode) << "the flight starts";
+        gFlightMode = false;
+      },
+      [](CTerraxHarness& h) { h.Globe().SetOption(OPTION_FLUGDIALOG, true); });
   add(82, "CloseFlugBt", true, [](CTerraxHarness&) { EXPECT_TRUE(Ui().Sent(EZ3DcomDeactivate, "FlugInfoDialog")); });
-  add(83, "ProfileButton", true, calls({"KeyDown 80"}));
+  // The profile button hands the key P to the keyboard, which has no action for it (yet): the view
+  // stays as it is.
+  add(83, "ProfileButton", true, [](CTerraxHarness& h) {
+    EXPECT_EQ(h.Globe().mTilt, 0);
+    EXPECT_EQ(h.Globe().mRotZ, 0);
+  });
   for (const char* name : {"ResetNorthBt", "SmNordBt"}) {
     add(84, name, true,
         [](CTerraxHarness& h) {
@@ -364,11 +398,24 @@ std::vector<SCase> Cases() {
     const char* name = id == 105 ? "MeasureButton" : "MinoMessBt";
     add(id, name, true,
         [](CTerraxHarness& h) {
-          EXPECT_TRUE(InOrder({"ClearMeasure", "InitMessmodus"}));
+          ExpectMeasureCleared(h);
+          EXPECT_EQ(h.Globe().mStiftMode, ESTIFT_MEASURE);
+          EXPECT_NE(h.Globe().mMarkers[0], nullptr) << "the measuring mode's markers";
           EXPECT_EQ(h.Globe().mStiftFill, ESTIFTFILL_DRAW);
         },
-        [](CTerraxHarness& h) { h.Globe().mStiftFill = ESTIFTFILL_POLY; });
-    add(id, name, false, calls({"ClearMeasure", "LeaveMessmodus"}));
+        [](CTerraxHarness& h) {
+          h.Globe().mStiftFill = ESTIFTFILL_POLY;
+          AddLeg(h);
+        });
+    add(id, name, false,
+        [](CTerraxHarness& h) {
+          ExpectMeasureCleared(h);
+          EXPECT_EQ(h.Globe().mMarkers[0], nullptr) << "the measuring mode is left";
+        },
+        [](CTerraxHarness& h) {
+          h.Globe().InitMessmodus();
+          AddLeg(h);
+        });
   }
   for (const char* name : {"PenButton", "LineButton"})
     add(std::string(name) == "PenButton" ? 108 : 109, name, true,
@@ -416,8 +463,12 @@ std::vector<SCase> Cases() {
         EXPECT_EQ(g.mSelectedSign, nullptr);
         EXPECT_EQ(g.mUserTexts.Count(), 0);
         EXPECT_EQ(g.mUserLegendList.Count(), 0);
-        EXPECT_TRUE(InOrder({"ClearMeasure", "ClearTessObjects", "UpdateVisibleStrings", "HideUserLegendEntries",
-                             "UpdateUserLegendBox"}));
+        ExpectMeasureCleared(h);
+        EXPECT_TRUE(g.mTessObjects.empty());
+        EXPECT_TRUE(Called("UpdateVisibleStrings"));
+        EXPECT_TRUE(Ui().Sent(EZ3DcomDeactivate, "UsrLegBox01")) << "the user legend's rows are hidden";
+        ASSERT_EQ(Ui().boxEdges["UsrLegend"].size(), 4u);
+        EXPECT_FLOAT_EQ(Ui().boxEdges["UsrLegend"][3], 50) << "its box fits no row";
         EXPECT_EQ(g.mEvents.Events().size(), 1u);
         EXPECT_EQ(Ui().CallsOf(EZ3DcomClearHover).size(), 2u);
       },
@@ -511,9 +562,11 @@ std::vector<SCase> Cases() {
         EXPECT_FLOAT_EQ(gContext.gZoomDistanceKm, 6400);  // the altitude is kept
         for (const char* n : {"OkButtonGE", "CancelButtonGE", "GradEingabeBt"}) EXPECT_TRUE(Ui().Sent(EZ3DcomReleaseButton, n));
         EXPECT_TRUE(Ui().Sent(EZ3DcomDeactivate, "GradEingabeBox"));
-        EXPECT_TRUE(Called("Action 0 1"));
+        EXPECT_TRUE(h.Globe().mViewChanged) << "the view is set anew";
+        EXPECT_FALSE(Ui().CallsOf(EZ3DcomSetSliderValue).empty()) << "the zoom slider follows";
       },
-      [](CTerraxHarness&) {
+      [](CTerraxHarness& h) {
+        h.Globe().mViewChanged = false;
         Ui().texts["LongitudeText"] = "10.30";
         Ui().texts["LatitudeText"] = "S 45";
         Ui().buttons["WestButtonGE"] = 1;
@@ -535,7 +588,7 @@ std::vector<SCase> Cases() {
   }
   add(159, "SuchOkButton", true, [](CTerraxHarness&) {
     EXPECT_TRUE(Ui().Sent(EZ3DcomSetFocus, "SuchFld"));
-    EXPECT_TRUE(Called("SearchFieldEnter"));
+    EXPECT_FALSE(Ui().CallsOf(EZ3DcomKillFocus).empty()) << "the search field's text goes to the search";
   });
 
   // The new-version notice: pressed, it is wanted again.
@@ -660,7 +713,7 @@ std::vector<SCase> Cases() {
     add(173, "MinoStiftBt", true,
         [k](CTerraxHarness& h) {
           C3DTerrax& g = h.Globe();
-          EXPECT_TRUE(Called("ClearMeasure"));
+          ExpectMeasureCleared(h);
           EXPECT_EQ(g.mStiftMode, ESTIFT_PEN);
           EXPECT_EQ(g.mAktDrawLine, nullptr);
           EXPECT_EQ(g.mDrawLine.mMode, 2);
@@ -670,18 +723,25 @@ std::vector<SCase> Cases() {
         [k](CTerraxHarness& h) {
           h.Globe().mStiftFill = k.fill;
           h.Globe().mAktDrawLine = &h.Globe().mMeasureDrawing;
+          AddLeg(h);
         });
   }
-  add(173, "MinoStiftBt", false, [](CTerraxHarness& h) {
-    EXPECT_TRUE(Called("ClearMeasure"));
-    EXPECT_EQ(h.Globe().mStiftMode, ESTIFT_NONE);
-  });
-  add(174, "MinoPfeilBt", true,
+  add(173, "MinoStiftBt", false,
       [](CTerraxHarness& h) {
-        EXPECT_TRUE(InOrder({"ClearMeasure", "LeaveMessmodus"}));
+        ExpectMeasureCleared(h);
         EXPECT_EQ(h.Globe().mStiftMode, ESTIFT_NONE);
       },
-      [](CTerraxHarness& h) { h.Globe().mStiftMode = ESTIFT_PEN; });
+      AddLeg);
+  add(174, "MinoPfeilBt", true,
+      [](CTerraxHarness& h) {
+        ExpectMeasureCleared(h);
+        EXPECT_EQ(h.Globe().mMarkers[0], nullptr);
+        EXPECT_EQ(h.Globe().mStiftMode, ESTIFT_NONE);
+      },
+      [](CTerraxHarness& h) {
+        h.Globe().mStiftMode = ESTIFT_PEN;
+        AddLeg(h);
+      });
   const struct {
     int id;
     const char* name;
@@ -712,9 +772,11 @@ std::vector<SCase> Cases() {
         EXPECT_NEAR(t->mLongitude, 10, 1e-6);
         EXPECT_NEAR(t->mLatitude, 50, 1e-6);
         EXPECT_NEAR(t->mSize, 6400.0 / 120000.0, 1e-9);
-        EXPECT_TRUE(InOrder({"ClearMeasure", "UpdateVisibleStrings", "Redraw"}));
+        ExpectMeasureCleared(h);
+        EXPECT_TRUE(InOrder({"UpdateVisibleStrings", "DrawFrame"}));
       },
       [](CTerraxHarness& h) {
+        AddLeg(h);
         Ui().texts["LayoutTextFld"] = "Hallo";
         h.Globe().mRotX = -50;
         h.Globe().mRotY = -100;
@@ -827,7 +889,9 @@ std::vector<SCase> Cases() {
         ASSERT_EQ(g.mDrawLine.GetLineCount(), 1);
         EXPECT_EQ(g.mDrawLine.mFirst->mColorIndex, 3);
         EXPECT_EQ(g.mAktLine, nullptr);
-        EXPECT_TRUE(InOrder({"DeleteTessObjectsOfColour 7", "DeleteUserLegendRow 1"}));
+        for (const CGL_TessObject* area : g.mTessObjects) EXPECT_NE(area->mColorIndex, 7);
+        ASSERT_EQ(g.mUserLegendList.Count(), 1) << "the row of the colour goes";
+        EXPECT_EQ(g.mUserLegendList.mFirst->mColorIndex, 3);
       },
       legend(plat::IDYES));
   // No keeps the drawings, the row and the text typed into it.
@@ -835,8 +899,7 @@ std::vector<SCase> Cases() {
       [](CTerraxHarness& h) {
         EXPECT_EQ(h.mBoxes.Boxes().size(), 1u);
         EXPECT_EQ(h.Globe().mDrawLine.GetLineCount(), 3);
-        EXPECT_TRUE(CallsOf("DeleteUserLegendRow").empty());
-        EXPECT_TRUE(CallsOf("DeleteTessObjectsOfColour").empty());
+        EXPECT_EQ(h.Globe().mUserLegendList.Count(), 2);
       },
       legend(plat::IDNO));
   // A row the legend lacks has no colour: nothing of the drawings goes.
@@ -846,15 +909,15 @@ std::vector<SCase> Cases() {
     add(id, Keep(name), true,
         [id](CTerraxHarness& h) {
           EXPECT_EQ(h.Globe().mDrawLine.GetLineCount(), 3);
-          EXPECT_TRUE(CallsOf("DeleteTessObjectsOfColour").empty());
-          EXPECT_EQ(CallsOf("DeleteUserLegendRow"), std::vector<std::string>{"DeleteUserLegendRow " + std::to_string(id - 209)});
+          EXPECT_EQ(h.Globe().mUserLegendList.Count(), 2) << "the legend has no row " << id - 208;
         },
         legend(plat::IDYES));
   }
   add(209, "UsrDelBt01", true,
       [](CTerraxHarness& h) {
         EXPECT_EQ(h.Globe().mDrawLine.GetLineCount(), 2);
-        EXPECT_TRUE(Called("DeleteTessObjectsOfColour 3"));
+        ASSERT_EQ(h.Globe().mUserLegendList.Count(), 1);
+        EXPECT_EQ(h.Globe().mUserLegendList.mFirst->mColorIndex, 7);
       },
       legend(plat::IDYES));
 
@@ -996,7 +1059,7 @@ TEST_F(Dispatcher, ButtonsWithoutAnActionOnlyKeepTheirBit) {
     h.ClickElement(name, 1);
     const int id = h.Globe().mButtonMaps.IdOfClickedName(name);
     EXPECT_TRUE(h.Globe().IsOption(id));
-    for (const std::string& c : neighbours::gCalls) EXPECT_TRUE(c == "Redraw" || c == "EndControlDrag") << c;
+    for (const std::string& c : neighbours::gCalls) EXPECT_TRUE(c == "DrawFrame" || c == "EndControlDrag") << c;  // frames only
     h.ClickElement(name, 0);
     EXPECT_FALSE(h.Globe().IsOption(id));
   }
