@@ -136,6 +136,10 @@ void C3DTerrax::LeftButtonDown(intptr_t lParam) {
   const SPointer p = PointerOf(lParam);
   mMouseX = p.x;
   mMouseY = p.y;
+  // The library answers a pointer move with "over an element, or just left one": the first answer
+  // lets it see where the pointer is now (a move it skipped, a jump), the second tells whether the
+  // press is over an element.
+  IsMouseOverInterface();
   const bool hovered = IsMouseOverInterface();
   const bool panel = mSmartBoardMode != 0;
   if (!panel && InterfaceCommand(EZ3DcomHasFocus, nullptr)) InterfaceCommand(EZ3DcomKillFocus, nullptr);
