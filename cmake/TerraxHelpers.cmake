@@ -2,10 +2,12 @@
 
 set(TERRAX_TEST_BIN_DIR ${CMAKE_BINARY_DIR}/tests/bin)
 
-# terrax_add_test(NAME <name> SOURCES <files...> LIBS <libs...> [ENV <VAR=value...>])
-# A GoogleTest executable whose tests CTest discovers before running them.
+# terrax_add_test(NAME <name> SOURCES <files...> LIBS <libs...> [ENV <VAR=value...>]
+#                 [PROPERTIES <name value...>])
+# A GoogleTest executable whose tests CTest discovers before running them. PROPERTIES are test
+# properties of every discovered test (after the default TIMEOUT 120, which they may replace).
 function(terrax_add_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;ENV;PROPERTIES" ${ARGN})
   if(NOT TERRAX_TESTS)
     return()
   endif()
@@ -25,7 +27,7 @@ function(terrax_add_test)
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 120)
+    PROPERTIES TIMEOUT 120 ${T_PROPERTIES})
 endfunction()
 
 # terrax_add_fuzzer(NAME <name> SOURCES <files...> LIBS <libs...> [SEEDS <dir>] [SEED_COMMAND <target>])
