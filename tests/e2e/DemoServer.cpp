@@ -14,12 +14,12 @@ std::string ProgramFolder() { return TERRAX_PROGRAM_DIR; }
 std::string WorldFolder() { return TERRAX_E2E_WORLD; }
 std::string DemoServerProgram() { return TERRAX_DEMO_SERVER; }
 
-CDemoServer::CDemoServer(int port) {
+CDemoServer::CDemoServer(int port, const std::string& world) {
   const std::string portFile = mDir / "port";
   // The server also ends by itself when the test process is gone.
   mChild = std::make_unique<apptest::CChild>(
       DemoServerProgram(),
-      std::vector<std::string>{"--world", WorldFolder(), "--port", std::to_string(port), "--port-file", portFile,
+      std::vector<std::string>{"--world", world, "--port", std::to_string(port), "--port-file", portFile,
                                "--seconds", "900", "--parent", std::to_string(getpid())});
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (std::chrono::steady_clock::now() < end && mChild->Running()) {

@@ -19,9 +19,9 @@ std::string DemoServerProgram();
 
 class CDemoServer {
  public:
-  // Starts the server on the port (0: a free one) and waits until it listens; Running() says
-  // whether that worked.
-  explicit CDemoServer(int port = 0);
+  // Starts the server of the world folder on the port (0: a free one) and waits until it listens;
+  // Running() says whether that worked.
+  explicit CDemoServer(int port = 0, const std::string& world = WorldFolder());
   ~CDemoServer();
   CDemoServer(const CDemoServer&) = delete;
   CDemoServer& operator=(const CDemoServer&) = delete;
