@@ -1,7 +1,7 @@
-// Smallest forms of the services of the server link, the streaming, the overlays, the interaction
-// tools and the frame composition that the window procedure, the message loop and the start-up
-// call. Each does the least with which the program starts, shows its level-0 globe with the
-// interface and ends through the end screen; what it leaves out writes a trace line.
+// Smallest forms of the services of the streaming, the overlays, the interaction tools and the
+// frame composition that the window procedure, the message loop and the start-up call. Each does
+// the least with which the program starts, shows its level-0 globe with the interface and ends
+// through the end screen; what it leaves out writes a trace line.
 #include "app/PendingServices.h"
 
 #include <algorithm>
@@ -13,9 +13,7 @@
 
 #include "base/Debug.h"
 #include "base/Exception.h"
-#include "base/FileIO.h"
 #include "base/GraficsLoader.h"
-#include "content/ServerSettings.h"
 #include "content/WinHttp.h"
 #include "globe/Edition.h"
 #include "globe/GlobalContext.h"
@@ -147,62 +145,6 @@ void C3DTerrax::ShowMainKnot() {
   mRenderMode = 0;
   if (gMainWindow.mArrowCursor) plat::SetCursor(static_cast<plat::HCURSOR>(gMainWindow.mArrowCursor));
   gFrameDue = true;
-}
-
-// ---- the server link
-
-bool C3DTerrax::TestServer() {
-  const std::string server =
-      gContext.gLocalServer && gContext.gKonfigo ? gContext.gKonfigo->mServer : ContentServerHost();
-  const bool before = gModalActive;
-  gModalActive = true;
-  bool alive = gWinHttp && gWinHttp->OpenConnection(server.c_str());
-  if (alive) {
-    int length = 0;
-    char* reply = gWinHttp->ReceiveData("/alive.txt", &length);
-    alive = reply != nullptr;
-    if (reply) gWinHttp->Delete(reply);
-  }
-  if (!alive) {
-    ShowMessageBox(("Verbindung zum Server " + server + " fehlgeschlagen.").c_str());
-    plat::ExitProcess(1);
-  }
-  gModalActive = before;
-  Pending("C3DTerrax::TestServer: configuration and hello");
-  return true;
-}
-
-bool C3DTerrax::DownloadFile(const char* serverPath, const char* localFile) {
-  StopTextureThread();
-  const std::string request = std::string(gContext.mServerScript ? gContext.mServerScript : "") + "?file=" +
-                              (serverPath ? serverPath : "");
-  char* reply = nullptr;
-  int length = 0;
-  for (int attempt = 0; attempt < 20 && !reply; ++attempt) {
-    if (attempt > 0) plat::SleepMs(250);
-    reply = gWinHttp ? gWinHttp->ReceiveData(request.c_str(), &length) : nullptr;
-  }
-  char text[1024];
-  if (!reply) {
-    std::snprintf(text, sizeof text, "Datei %s kann nicht empfangen werden (NULL)", serverPath ? serverPath : "");
-    ShowMessageBox(text);
-    return false;
-  }
-  int type = -1;
-  if (length >= 8 && std::memcmp(reply, "IMSG", 4) == 0) {
-    type = static_cast<unsigned char>(reply[4]) | static_cast<unsigned char>(reply[5]) << 8 |
-           static_cast<unsigned char>(reply[6]) << 16 | static_cast<unsigned char>(reply[7]) << 24;
-  }
-  bool ok = false;
-  if (type == 7) {
-    ok = CFileIO::WriteFile(localFile, reply + 8, static_cast<size_t>(length - 8));
-  } else {
-    std::snprintf(text, sizeof text, "Datei %s kann nicht empfangen werden (msg=%d)", serverPath ? serverPath : "",
-                  type);
-    ShowMessageBox(text);
-  }
-  gWinHttp->Delete(reply);
-  return ok;
 }
 
 // ---- the streaming

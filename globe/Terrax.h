@@ -11,10 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "content/DocumentInfo.h"
 #include "content/DocumentList.h"
+#include "content/Drucker.h"
 #include "content/FileCache.h"
 #include "content/PlaceSearch.h"
+#include "content/ServerLink.h"
+#include "content/SzenenListe.h"
 #include "globe/LevelOfDetail.h"
+#include "globe/SegmentList.h"
 #include "globe/TerraxParameter.h"
 #include "graphics/DocumentPatch.h"
 #include "graphics/DrawLine.h"
@@ -32,8 +37,12 @@
 #include "graphics/Texture.h"
 #include "graphics/TextureTableau.h"
 #include "graphics/TriangleMesh.h"
+#include "interaction/SignPos.h"
+#include "interaction/UserLegendInfo.h"
 #include "platform/messages.h"
 #include "uiresources/Z3DResourceList.h"
+
+class CVTOSzene;
 
 // The user record: its first word points at the user name that scenes name as their owner.
 struct SUserRecord {
@@ -124,6 +133,83 @@ class C3DTerrax : public CTerraxParameter {
   void SetButtonState(const char* name, bool pressed);
   void InterfaceSetOptionButton(const char* group, const char* option);
 
+  // ---- The content server, scenes, scene lists and printing (content/).
+
+  // The server test of start-up (not in the offline start): the alive check of the server that
+  // ServerTestHost names, with gModalActive raised meanwhile (and given its earlier value back); the
+  // connection that stays open for the whole run; the configuration; the hello exchange. Returns
+  // true, or ends the process itself: after its message when the server cannot be reached or the
+  // connection not opened (exit code 1); without one when the configuration is unusable or no hello
+  // reply comes (1), or when the user chose to get the new version (0).
+  bool TestServer();
+  // The alive check: true when "/alive.txt" was answered, whatever the answer, within the limit of
+  // mServerLink; false as soon as no connection can be made.
+  bool CheckServerAlive(const char* host);
+  // Opens the connection of the run and reads the configuration. False when the connection cannot
+  // be opened; true when the configuration was applied; otherwise the process ends (see TestServer;
+  // without a configuration reply the settings hint is shown and the settings tool started first).
+  bool ConnectServer(const char* host);
+  // Receives, stores and applies the configuration, and copies its lists into the object's lists
+  // (CServerLink's results CONFIG_*).
+  int ReadServerConfig();
+  // The hello exchange (CServerLink::SendHelloMessage); without a reply the process ends (exit code
+  // 1, no message).
+  void SendHelloMessage();
+  // A file of the server into a local file (replacing it), or into the document file cache under
+  // the key; false, after the message, when it did not arrive. Both stop a busy texture worker first.
+  bool DownloadFile(const char* serverPath, const char* localFile);
+  bool DownloadToCache(const char* serverPath, const char* key, CFileCache* cache);
+  // The first online link of the configuration with that key; null when there is none.
+  const SOnlineLink* FindLink(const char* key) const;
+  // The progress box (ShowMessageKnot, HideMessageKnot) is declared with the documents below.
+
+  // Saves the globe's state as a new scene file of the drawings folder under the name and shows the
+  // rebuilt list; a file that cannot be written is told to the user.
+  void SzeneSpeichern(const std::string& name);
+  // Reads a scene file and applies it; a file that is no scene shows "ParseXmlContent Error" and
+  // changes nothing.
+  void LoadSzeneFile(const char* path);
+  void SzeneLaden(CVTOSzene& scene);
+  void CollectSceneLayers(CVTOSzene& scene);
+  void CollectUserTexts(CVTOSzene& scene);
+  // Every row of the layer table switched off; one row switched on or off (its option bit, then
+  // its action). A row outside the table does nothing.
+  void ClearSceneLayers();
+  void SetSceneLayer(int32_t row, bool on);
+  // The legend rows take the texts of their text fields; the legend's interface from the rows.
+  void ReadUserLegendTexts();
+  void ShowUserLegend();
+
+  // The scene lists of the drawings folder (gContext.mZeichnungenPath) and of the server.
+  std::string NewSceneFilePath();
+  int32_t ReadSceneCounter();
+  void WriteSceneCounter(int32_t counter);
+  bool LoadSzenenListeFile();
+  bool LoadServerSzenenListe(int32_t kind);
+  void SortSzenenListe(int32_t order);
+  // Fills "Szenenlist" with the names of the list, row r for entry r.
+  void ShowSzenenListe();
+  bool SzeneNameExists(const std::string& name) const;
+  bool DeleteSzene(const std::string& name);
+  // The delete button of the scene dialog, with its hint or its question (gModalActive raised).
+  void AskDeleteSzene();
+
+  // The legend rows the next print shows (null: none).
+  void SetPrintLegend(const CUserLegendList* legend);
+
+  // Defined by the code of the other parts of the program: the streaming, the frame, the overlays,
+  // the documents and the interaction tools.
+  void StopTextureThread();  // returns once the texture worker is idle
+  void Redraw();             // draws a frame
+  void SetMapType(int type);
+  void ReloadAllSegments();
+  void SetDisplayOption(int id, bool on);
+  void UpdateVisibleStrings();
+  void ClearTessObjects();
+  static std::string GetUserLegendFieldName(int32_t index);
+  void ShowUserLegendEntry(int32_t row, int32_t colourIndex);
+  void HideUserLegendEntries();
+
   // The documents of the online atlas (content/).
 
   // The progress box: its two lines, the knot "MessageKnot" shown and one frame drawn so that it
@@ -208,10 +294,7 @@ class C3DTerrax : public CTerraxParameter {
   // fewer than 20000 inhabitants) unless it is lower already. False for a row outside the list.
   bool SelectSearchResult(int row);
 
-  // Defined by the code of the other parts of the program: the server link, the streaming, the
-  // interaction tools.
-  bool DownloadFile(const char* serverPath, const char* localFile);
-  bool DownloadToCache(const char* serverPath, const char* key, CFileCache* cache);
+  // Defined by the code of the other parts of the program: the streaming, the interaction tools.
   bool FlyStep();
   void GotoPosition(double longitude, double latitude, double altitude);
   void QueueButtonRelease(const char* name, int ticks);
@@ -236,15 +319,14 @@ class C3DTerrax : public CTerraxParameter {
 
   // Defined by the code of the other parts of the program, which the window procedure, the message
   // loop and the start-up call: the frame update and the window's events (interaction tools), the
-  // texture worker (streaming), the server test (server link), the overlays' fonts and labels.
-  bool TestServer();
+  // texture worker (streaming), the overlays' fonts and labels; the server test and Redraw are
+  // declared above.
   // The element (a placed child, or a resource of the flat list) registered for the frame; a name the
   // interface lacks throws CException {1, name}.
   void RegisterChild(const char* name);
   void RegisterResource(const char* name);
   void SetText(const char* name, const char* text);
   void TimerTick(uintptr_t timerId, bool fromWindowProc);
-  void Redraw();
   void OnResize(plat::GLWindow* window, int width, int height, bool redraw);
   void OnCloseRequest();
   void GetMinMaxInfo(plat::MINMAXINFO* info);
@@ -267,7 +349,6 @@ class C3DTerrax : public CTerraxParameter {
   void CreatePipe();
   void LoadTextureCache();
   void StartTextureThread();
-  void StopTextureThread();
   // Erases every element of the tile request list (the worker must be idle or stopped).
   void ClearTexLoadList();
   void CreatePositionTexture();
@@ -314,7 +395,7 @@ class C3DTerrax : public CTerraxParameter {
   CGL_TriangleObject mSprawls;        // the urban areas
   bool mSprawlsLoaded;
   std::vector<CGL_TriangleObject*> mTriangleObjects;
-  std::list<CGL_TessObject*> mTessObjects;  // the user's filled polygons
+  CTessObjectList mTessObjects;  // the user's filled polygons, owned
   CGL_PolyLines mPolyLines[2];
   CGL_DrawLine mDrawLine;   // the drawings of the pen, line and polygon tools
   CGL_DrawLine mDrawLine2;  // the interaction tools' second drawing
@@ -338,6 +419,26 @@ class C3DTerrax : public CTerraxParameter {
   SDrawStyle mLineStyle;
   GLuint* mBaseTextures;  // the 10 x 5 textures of the level-0 base map; null until made, never freed
   STextureParams mBaseTextureParams;
+
+  // The content server, scenes and printing.
+  CServerLink mServerLink;  // set up from the process context at every use
+  std::vector<SOnlineLink> mOnlineLinks;     // the configuration's ON_LINK records
+  std::vector<SServerAtlasInfo> mAtlasList;  // its ATINF records
+  int32_t mMaxProfile = 14;                  // its PARAM MAXPROFILE
+  CSzenenListe mSzenenListe;                 // the list of "Szenenlist"
+  CDrucker mDrucker;                         // the one printer object of the run
+
+  // The state of the other parts that scenes save and apply.
+  float mLongitude = 0.0f, mLatitude = 0.0f;  // the view centre, degrees (the altitude: gZoomDistanceKm)
+  CSignPosList mSignList;                     // the placed signs
+  SSignPos* mSelectedSign = nullptr;          // an element of mSignList, or none
+  CUserLegendList mUserLegendList;            // the user legend's rows
+  CTextureTableau* mUserTextFont = nullptr;   // the font tableau of the user texts (mUserTexts)
+  CGL_TextString* mSelectedUserText = nullptr;  // a label of mUserTexts, or none
+  CVertexList* mAktLine = nullptr;            // the stroke being drawn, or none
+  bool mObjectClicked = false;                // the mouse handling's captured flag
+  CLineSegmentList mLineSegmentList;          // the line tiles of the line layers
+  CLineSegmentList mTextSegmentList;          // the town and airport tiles
 
   // The documents of the online atlas.
   CDocumentLists mDocumentLists;  // mDocuments, mPipeDocuments, the active list, the rows and themes

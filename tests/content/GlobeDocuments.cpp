@@ -103,7 +103,6 @@ void GlobeDocuments::SetUp() {
   ASSERT_TRUE(mHttp.OpenConnection(mServer.HostPort().c_str()));
   gWinHttp = &mHttp;
   neighbours::Reset();
-  neighbours::gHttp = &mHttp;
 
   testui::ResetUi();
   testui::SRecordingUi& ui = testui::Ui();
@@ -125,6 +124,7 @@ void GlobeDocuments::Restart() {
   if (mGlobe) mGlobe->CloseDocument();  // the textures, while the context is there
   mGlobe.reset(new CTestGlobe);
   mGlobe->mFlightPauseMs = 0;
+  mGlobe->mServerLink.mDownloadPauseMs = 1;
   mGlobe->mDokulistPath = mDir / "dokulist.txt";
   mGlobe->mEditionAtlasCode = 100031;
   mGlobe->mSaveAtlasCode = 100756;
@@ -139,7 +139,6 @@ void GlobeDocuments::TearDown() {
   mBoxes.reset();
   gReslistInterface = nullptr;
   gInterfaceCommand = nullptr;
-  neighbours::gHttp = nullptr;
   gWinHttp = nullptr;
   mHttp.CloseConnection();
   mServer.Stop();

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "base/FileIO.h"
 #include "content/FileCache.h"
+#include "content/WinHttp.h"
 #include "globe/GlobalContext.h"
 #include "globe/Program.h"
 #include "globe/Terrax.h"
@@ -20,6 +22,7 @@
 #include "tests/support/OffscreenContext.h"
 #include "tests/support/PictureFixtures.h"
 #include "tests/support/TempFiles.h"
+#include "tools/fakeserver/FakeContentServer.h"
 
 namespace {
 
@@ -92,12 +95,21 @@ TEST(DocumentsInterface, EveryElementTheDocumentsAddressIsInTheDescription) {
   gContext.gZoomDistanceKm = 5000;
   const std::string file = "100031_012_3a_karte";
   neighbours::Reset();
-  neighbours::gServerFiles["kmz-100031/filelist-100031.txt"] =
-      "NAME\tKarte\r\nSEITE\t12-3\r\nFILE\t" + file + "\r\nREGION\t5\t47\t15\t55\r\n";
-  neighbours::gServerFiles["kmz-100031/" + file + "/" + file + ".txt"] =
-      "north\t55\r\nsouth\t47\r\neast\t15\r\nwest\t5\r\nfile\t" + file + ".jpg\r\n";
-  neighbours::gServerFiles["kmz-100031/" + file + "/" + file + ".jpg"] = Jpeg(64, 64);
-  neighbours::gServerFiles["Leg-100031/100031_12_3a_leg.jpg"] = Jpeg(300, 200);
+  fakeserver::FakeContentServer server;
+  ASSERT_GT(server.Start(), 0);
+  server.SetFile("kmz-100031/filelist-100031.txt",
+                 "NAME\tKarte\r\nSEITE\t12-3\r\nFILE\t" + file + "\r\nREGION\t5\t47\t15\t55\r\n");
+  server.SetFile("kmz-100031/" + file + "/" + file + ".txt",
+                 "north\t55\r\nsouth\t47\r\neast\t15\r\nwest\t5\r\nfile\t" + file + ".jpg\r\n");
+  server.SetFile("kmz-100031/" + file + "/" + file + ".jpg", Jpeg(64, 64));
+  server.SetFile("Leg-100031/100031_12_3a_leg.jpg", Jpeg(300, 200));
+  unsetenv("http_proxy");
+  unsetenv("all_proxy");
+  unsetenv("ALL_PROXY");
+  CWinHttp http;
+  ASSERT_TRUE(http.Init(nullptr, kProgram + "/libWebbrill.so"));
+  ASSERT_TRUE(http.OpenConnection(server.HostPort().c_str()));
+  gWinHttp = &http;
 
   {
     CTestGlobe globe;
@@ -114,7 +126,7 @@ TEST(DocumentsInterface, EveryElementTheDocumentsAddressIsInTheDescription) {
     globe.mLegendMode = 2;
     globe.LayoutLegend(0, 0);
     globe.CloseDocument();
-    globe.PlaceSearch("Ulm");  // no server: the list is emptied
+    globe.PlaceSearch("Ulm");  // the server knows no such town: the list is emptied
     // The theme and federal-state buttons by the names that choose them ("BlBaw\xFC" "Bt" and
     // "BlTh\xFC" "rBt" in Windows-1252).
     for (const char* name :
@@ -133,6 +145,8 @@ TEST(DocumentsInterface, EveryElementTheDocumentsAddressIsInTheDescription) {
   EXPECT_TRUE(boxes.Boxes().empty());
   gReslistInterface = nullptr;
   gInterfaceCommand = nullptr;
+  gWinHttp = nullptr;
+  http.CloseConnection();
   SetGraphicsHost(SGraphicsHost());
   SetInteractionHost(SInteractionHost());
 }

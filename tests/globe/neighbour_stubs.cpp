@@ -1,9 +1,7 @@
 #include "tests/globe/neighbour_stubs.h"
 
-#include <cstring>
+#include <cstdio>
 
-#include "base/FileIO.h"
-#include "content/WinHttp.h"
 #include "globe/GlobalContext.h"
 #include "globe/LevelOfDetail.h"
 #include "globe/Terrax.h"
@@ -11,12 +9,13 @@
 namespace neighbours {
 
 std::vector<std::string> gCalls;
-std::map<std::string, std::string> gServerFiles;
-CWinHttp* gHttp = nullptr;
 
-void Reset() {
-  gCalls.clear();
-  gServerFiles.clear();
+void Reset() { gCalls.clear(); }
+
+std::string Number(double v) {
+  char text[40];
+  std::snprintf(text, sizeof(text), "%.9g", v);
+  return text;
 }
 
 std::vector<std::string> CallsOf(const std::string& prefix) {
@@ -34,6 +33,7 @@ std::string S(int v) { return std::to_string(v); }
 }  // namespace neighbours
 
 CTestGlobe::~CTestGlobe() {
+  for (CGL_TessObject* area : mTessObjects) delete area;
   for (int level = 0; level < kLevelCount; ++level) {
     delete mErde[level];
     delete mErdeSegments[level];
@@ -45,47 +45,6 @@ CTestGlobe::~CTestGlobe() {
 
 using neighbours::Record;
 using neighbours::S;
-
-namespace {
-
-// One "?file=" request of the content server through the test's binding: the file's bytes when the
-// reply is a file (type 7); false otherwise.
-bool ReceiveFile(const char* serverPath, std::string* bytes) {
-  const std::string request = std::string(gContext.mServerScript ? gContext.mServerScript : "") + "?file=" + serverPath;
-  int length = 0;
-  char* reply = neighbours::gHttp->ReceiveData(request.c_str(), &length);
-  if (!reply) return false;
-  const bool file = length >= 8 && std::memcmp(reply, "IMSG", 4) == 0 && reply[4] == 7 && reply[5] == 0 &&
-                    reply[6] == 0 && reply[7] == 0;
-  if (file) bytes->assign(reply + 8, static_cast<size_t>(length - 8));
-  neighbours::gHttp->Delete(reply);
-  return file;
-}
-
-bool ServerFile(const char* serverPath, std::string* bytes) {
-  if (neighbours::gHttp) return ReceiveFile(serverPath, bytes);
-  auto it = neighbours::gServerFiles.find(serverPath);
-  if (it == neighbours::gServerFiles.end()) return false;
-  *bytes = it->second;
-  return true;
-}
-
-}  // namespace
-
-bool C3DTerrax::DownloadFile(const char* serverPath, const char* localFile) {
-  Record(std::string("DownloadFile ") + serverPath + " " + localFile);
-  std::string bytes;
-  return ServerFile(serverPath, &bytes) && CFileIO::WriteFile(localFile, bytes.data(), bytes.size());
-}
-
-bool C3DTerrax::DownloadToCache(const char* serverPath, const char* key, CFileCache* cache) {
-  Record(std::string("DownloadToCache ") + serverPath + " " + key);
-  std::string bytes;
-  return ServerFile(serverPath, &bytes) && cache && cache->AddFile(key, bytes.data(), bytes.size());
-}
-
-void C3DTerrax::StopTextureThread() { Record("StopTextureThread"); }
-void C3DTerrax::Redraw() { Record("Redraw"); }
 
 // The view motion's fly-to step: the view centre moves by the record's increments, the altitude
 // climbs while climbing steps remain and descends after them.
@@ -109,13 +68,6 @@ bool C3DTerrax::FlyStep() {
   return true;
 }
 
-void C3DTerrax::GotoPosition(double longitude, double latitude, double altitude) {
-  Record("GotoPosition " + std::to_string(longitude) + " " + std::to_string(latitude) + " " + std::to_string(altitude));
-  if (altitude >= 0) gContext.gZoomDistanceKm = static_cast<float>(altitude);
-  mRotY = -longitude - 90;
-  mRotX = -latitude;
-}
-
 void C3DTerrax::QueueButtonRelease(const char* name, int ticks) {
   Record(std::string("QueueButtonRelease ") + name + " " + S(ticks));
 }
@@ -135,7 +87,40 @@ void C3DTerrax::ExecuteCommand(int buttonId, int argument) {
 void C3DTerrax::SwitchLandschaftsName(int id, bool on) { Record("SwitchLandschaftsName " + S(id) + " " + S(on)); }
 void C3DTerrax::UpdateUserLegendBox() { Record("UpdateUserLegendBox"); }
 
-void SetLineLayerVisible(int layer, bool on) { Record("SetLineLayerVisible " + S(layer) + " " + S(on)); }
+void C3DTerrax::StopTextureThread() { Record("StopTextureThread"); }
+void C3DTerrax::Redraw() { Record("Redraw"); }
+void C3DTerrax::SetMapType(int type) {
+  Record("SetMapType " + S(type));
+  mMapType = type;
+}
+void C3DTerrax::ReloadAllSegments() { Record("ReloadAllSegments"); }
+void C3DTerrax::SetDisplayOption(int id, bool on) { Record("SetDisplayOption " + S(id) + " " + S(on)); }
+void C3DTerrax::UpdateVisibleStrings() { Record("UpdateVisibleStrings"); }
+// The view goes to the point as the view action would leave it: the centre and the altitude kept
+// where the scenes read them.
+void C3DTerrax::GotoPosition(double longitude, double latitude, double altitude) {
+  Record("GotoPosition " + neighbours::Number(longitude) + " " + neighbours::Number(latitude) + " " +
+         neighbours::Number(altitude));
+  if (altitude >= 0) gContext.gZoomDistanceKm = static_cast<float>(altitude);
+  mRotY = -longitude - 90;
+  mRotX = -latitude;
+  mLongitude = static_cast<float>(longitude);
+  mLatitude = static_cast<float>(latitude);
+}
+void C3DTerrax::ClearTessObjects() {
+  Record("ClearTessObjects");
+  for (CGL_TessObject* area : mTessObjects) delete area;
+  mTessObjects.clear();
+}
+std::string C3DTerrax::GetUserLegendFieldName(int32_t index) {
+  char name[24];
+  std::snprintf(name, sizeof(name), "UsrLegTxt%02d", index + 1);
+  return name;
+}
+void C3DTerrax::ShowUserLegendEntry(int32_t row, int32_t colourIndex) {
+  Record("ShowUserLegendEntry " + S(row) + " " + S(colourIndex));
+}
+void C3DTerrax::HideUserLegendEntries() { Record("HideUserLegendEntries"); }
 
 // The overlay code's clip plane through the globe's centre: with the tests' model view (identity,
 // the viewer on +z) it keeps the half towards the viewer.
