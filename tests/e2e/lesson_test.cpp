@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,7 +54,7 @@ SPoint Centre(const std::string& element, const e2e::SInterfaceState& state = kM
 
 // Pixels near the straight segment from a to b (within `near` pixels, the ends left out) that
 // satisfy the condition.
-size_t AlongSegment(const SScreen& s, SPoint a, SPoint b, int near, bool (*condition)(uint32_t)) {
+size_t AlongSegment(const SScreen& s, SPoint a, SPoint b, int near, const std::function<bool(int x, int y)>& condition) {
   size_t n = 0;
   const double length = std::hypot(b.x - a.x, b.y - a.y);
   for (int y = std::min(a.y, b.y) - near; y <= std::max(a.y, b.y) + near; ++y) {
@@ -62,10 +63,16 @@ size_t AlongSegment(const SScreen& s, SPoint a, SPoint b, int near, bool (*condi
       const double t = ((x - a.x) * (b.x - a.x) + (y - a.y) * (b.y - a.y)) / (length * length);
       if (t < 0.1 || t > 0.9) continue;
       const double d = std::abs((b.x - a.x) * (a.y - y) - (a.x - x) * (b.y - a.y)) / length;
-      if (d <= near && condition(s.At(x, y))) ++n;
+      if (d <= near && condition(x, y)) ++n;
     }
   }
   return n;
+}
+
+int Difference(uint32_t p, uint32_t q) {
+  return std::abs(static_cast<int>((p >> 16) & 0xFF) - static_cast<int>((q >> 16) & 0xFF)) +
+         std::abs(static_cast<int>((p >> 8) & 0xFF) - static_cast<int>((q >> 8) & 0xFF)) +
+         std::abs(static_cast<int>(p & 0xFF) - static_cast<int>(q & 0xFF));
 }
 
 bool Bluish(uint32_t c) {
@@ -137,7 +144,10 @@ TEST_F(E2eLesson, MeasureDrawTurnZoomKeepAndEnd) {
     apptest::MoveTo(paris.x + 3, paris.y + 2);
     SScreen measured;
     EXPECT_TRUE(e2e::WaitForScreen(
-        [&](const SScreen& s) { return AlongSegment(s, berlin, paris, 4, Bluish) > 100; }, 10, &measured))
+        [&](const SScreen& s) {
+          return AlongSegment(s, berlin, paris, 4, [&](int x, int y) { return Bluish(s.At(x, y)); }) > 100;
+        },
+        10, &measured))
         << "no measuring line from " << berlin.x << "," << berlin.y << " to " << paris.x << "," << paris.y;
     measured.WritePpm(e2e::ShotPath("lesson-2-measured"));
     // The readout beside the pointer: white text where the start had none.
@@ -155,8 +165,8 @@ TEST_F(E2eLesson, MeasureDrawTurnZoomKeepAndEnd) {
     SScreen drawn;
     EXPECT_TRUE(e2e::WaitForScreen(
         [&](const SScreen& s) {
-          return e2e::CountChanged(s, measured, munich.x - 5, std::min(munich.y, hamburg.y), munich.x + 6,
-                                   std::max(munich.y, hamburg.y), 80) > 60;
+          return AlongSegment(s, munich, hamburg, 4,
+                              [&](int x, int y) { return Difference(s.At(x, y), measured.At(x, y)) > 80; }) > 100;
         },
         10, &drawn))
         << "no stroke from " << munich.x << "," << munich.y << " to " << hamburg.x << "," << hamburg.y;
