@@ -7,6 +7,12 @@
 bool gModalActive = true;
 bool gQuitRequested = false;
 bool gOffline = false;
+bool gFlightMode = false;
+bool gStreamingRequested = false;
+SZ3DcomData gDraggedControl;
+std::string gDebugText;
+std::string gStatusText;
+std::optional<std::string> gSoundFile;
 C3DTerrax* Terrax3D = nullptr;
 SMainWindow gMainWindow;
 C3DObjectListElem* gPenObject = nullptr;

@@ -115,6 +115,9 @@ class C3DObjectListElem : public CListElem<C3DObjectListElem>, public CGL_3DObje
   int32_t mElemFlags = 0;
   std::string mName;
   float mSizes[3] = {0, 0, 0};
+  // Where the placing code put the model, degrees.
+  double mLongitude = 0;
+  double mLatitude = 0;
 };
 
 class C3DObjectList : public CList<C3DObjectListElem> {

@@ -68,10 +68,6 @@ bool C3DTerrax::FlyStep() {
   return true;
 }
 
-void C3DTerrax::QueueButtonRelease(const char* name, int ticks) {
-  Record(std::string("QueueButtonRelease ") + name + " " + S(ticks));
-}
-
 GLuint* C3DTerrax::CreateSplitTextures(const char* file, int columns, int rows, const STextureParams& params) {
   Record(std::string("CreateSplitTextures ") + file + " " + S(columns) + " " + S(rows) + " " + S(params.mMinFilter) +
          " " + S(params.mMagFilter) + " " + S(params.mMipmap));
