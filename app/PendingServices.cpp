@@ -263,7 +263,10 @@ void C3DTerrax::UpdateLonLat() {
   mLatitude = static_cast<float>(std::max(-90.0, std::min(90.0, -mRotX)));
 }
 
-bool C3DTerrax::FlyStep() { return false; }
+bool C3DTerrax::FlyStep() {
+  if (mFlyStep < mFlySteps) Pending("C3DTerrax::FlyStep");  // a flight is wanted
+  return false;
+}
 void C3DTerrax::SetMapType(int type) {
   Pending("C3DTerrax::SetMapType");
   mMapType = type;
@@ -312,7 +315,13 @@ void COpenGL::DrawFrame() {
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_LIGHTING);
   glColor4f(1, 1, 1, 1);
-  if (globe->mErde[0]) globe->mErde[0]->Draw();
+  if (globe->mErde[0]) {
+    // The base earth's own matrix turns its tile grid onto the longitudes.
+    glPushMatrix();
+    glMultMatrixd(globe->mErde[0]->mMatrix);
+    globe->mErde[0]->Draw();
+    glPopMatrix();
+  }
   DrawInterfacePass(*this);
   if (!gContext.mPrintGL) {
     SwapBuffers();

@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +54,23 @@ bool HasXTest(Display* d) {
 }
 
 void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Moves the pointer to (x, y) as a hand does: from where it is, in steps of at most 24 pixels a few
+// milliseconds apart. A program that takes a move of hundreds of pixels between two of its moves for
+// the pointer leaving and entering the window sees none.
+void Glide(Display* d, int x, int y) {
+  Window root = 0, child = 0;
+  int fromX = x, fromY = y, wx = 0, wy = 0;
+  unsigned mask = 0;
+  XQueryPointer(d, DefaultRootWindow(d), &root, &child, &fromX, &fromY, &wx, &wy, &mask);
+  const int distance = std::max(std::abs(x - fromX), std::abs(y - fromY));
+  const int steps = std::max(1, (distance + 23) / 24);
+  for (int i = 1; i <= steps; ++i) {
+    XTestFakeMotionEvent(d, -1, fromX + (x - fromX) * i / steps, fromY + (y - fromY) * i / steps, 0);
+    XSync(d, False);
+    if (i < steps) Pause(4);
+  }
+}
 
 // Presses or releases the key of a keysym, with Shift when the keysym is the key's second level.
 bool FakeKeysym(Display* d, KeySym sym, bool down) {
@@ -129,8 +147,7 @@ bool HasWindowTitled(const std::string& titleStart) {
 bool ClickAt(int x, int y) {
   Display_ display;
   if (!display.d || !HasXTest(display.d)) return false;
-  XTestFakeMotionEvent(display.d, -1, x, y, 0);
-  XSync(display.d, False);
+  Glide(display.d, x, y);
   XTestFakeButtonEvent(display.d, 1, True, 30);
   XTestFakeButtonEvent(display.d, 1, False, 60);
   XSync(display.d, False);
@@ -140,8 +157,7 @@ bool ClickAt(int x, int y) {
 bool MoveTo(int x, int y) {
   Display_ display;
   if (!display.d || !HasXTest(display.d)) return false;
-  XTestFakeMotionEvent(display.d, -1, x, y, 0);
-  XSync(display.d, False);
+  Glide(display.d, x, y);
   return true;
 }
 
@@ -157,8 +173,7 @@ bool Drag(int button, int x0, int y0, int x1, int y1, int steps) {
   Display_ display;
   if (!display.d || !HasXTest(display.d)) return false;
   if (steps < 1) steps = 1;
-  XTestFakeMotionEvent(display.d, -1, x0, y0, 0);
-  XSync(display.d, False);
+  Glide(display.d, x0, y0);
   Pause(30);
   XTestFakeButtonEvent(display.d, static_cast<unsigned>(button), True, 0);
   XSync(display.d, False);
@@ -176,7 +191,7 @@ bool Drag(int button, int x0, int y0, int x1, int y1, int steps) {
 bool Wheel(int x, int y, int notches) {
   Display_ display;
   if (!display.d || !HasXTest(display.d)) return false;
-  XTestFakeMotionEvent(display.d, -1, x, y, 0);
+  Glide(display.d, x, y);
   const unsigned button = notches > 0 ? 4 : 5;
   for (int i = 0; i < (notches > 0 ? notches : -notches); ++i) {
     XTestFakeButtonEvent(display.d, button, True, 0);

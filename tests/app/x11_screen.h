@@ -30,6 +30,7 @@ bool HasWindowTitled(const std::string& titleStart);
 bool ClickAt(int x, int y);
 
 // Synthetic input through the XTEST extension, in screen pixels; false without a display or XTEST.
+// The pointer glides to each place from where it is, in small steps as a hand moves it.
 // Buttons are X's: 1 left, 2 middle, 3 right.
 bool MoveTo(int x, int y);
 bool PressButton(int button, bool down);

@@ -44,6 +44,22 @@ bool WaitForScreen(const std::function<bool(const SScreen&)>& condition, int lim
       limitSeconds);
 }
 
+bool WaitForStillScreen(int limitSeconds, SScreen* last) {
+  SScreen previous;
+  apptest::GrabScreen(&previous);
+  return WaitUntil(
+      [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        SScreen now;
+        if (!apptest::GrabScreen(&now)) return false;
+        const bool still = CountChanged(now, previous, 120, 80, kScreenWidth - 120, kScreenHeight - 40, 24) < 200;
+        previous = now;
+        *last = std::move(now);
+        return still;
+      },
+      limitSeconds);
+}
+
 CGlobeWindow::CGlobeWindow(const std::vector<std::string>& args, const std::string& executable,
                            const std::vector<std::string>& environment)
     : mChild(std::make_unique<apptest::CChild>(executable.empty() ? ProgramFolder() + "/TerraxMinoka" : executable,

@@ -29,6 +29,11 @@ SScreen Shot(const std::string& name);
 // Waits until a screen shot satisfies the condition; the last shot taken is left in *last.
 bool WaitForScreen(const std::function<bool(const SScreen&)>& condition, int limitSeconds, SScreen* last);
 
+// Waits until the globe's part of the screen stands still (two shots 300 ms apart differ in fewer
+// than 200 of its pixels: a turn's momentum has run out, a frame has been drawn); the last shot is
+// left in *last. False after limitSeconds.
+bool WaitForStillScreen(int limitSeconds, SScreen* last);
+
 class CGlobeWindow {
  public:
   // Starts the executable (the build's TerraxMinoka when empty) with the display.

@@ -69,6 +69,12 @@ bool LooksLikeDesert(const SRgb& c) { return c.r > 60 && c.r > 1.15 * c.b && c.g
 
 bool LooksLikeForest(const SRgb& c) { return c.g > 15 && c.g > 1.15 * c.r && c.g > 1.5 * c.b && c.g < 140; }
 
+int Difference(uint32_t p, uint32_t q) {
+  return std::abs(static_cast<int>((p >> 16) & 0xFF) - static_cast<int>((q >> 16) & 0xFF)) +
+         std::abs(static_cast<int>((p >> 8) & 0xFF) - static_cast<int>((q >> 8) & 0xFF)) +
+         std::abs(static_cast<int>(p & 0xFF) - static_cast<int>(q & 0xFF));
+}
+
 size_t CountChanged(const SScreen& a, const SScreen& b, int x0, int y0, int x1, int y1, int by,
                     const std::function<bool(uint32_t)>& condition) {
   size_t n = 0;
@@ -76,11 +82,7 @@ size_t CountChanged(const SScreen& a, const SScreen& b, int x0, int y0, int x1, 
   for (int y = std::max(0, y0); y < std::min(a.height, y1); ++y) {
     for (int x = std::max(0, x0); x < std::min(a.width, x1); ++x) {
       const uint32_t p = a.At(x, y);
-      const uint32_t q = b.At(x, y);
-      const int d = std::abs(static_cast<int>((p >> 16) & 0xFF) - static_cast<int>((q >> 16) & 0xFF)) +
-                    std::abs(static_cast<int>((p >> 8) & 0xFF) - static_cast<int>((q >> 8) & 0xFF)) +
-                    std::abs(static_cast<int>(p & 0xFF) - static_cast<int>(q & 0xFF));
-      if (d > by && (!condition || condition(p))) ++n;
+      if (Difference(p, b.At(x, y)) > by && (!condition || condition(p))) ++n;
     }
   }
   return n;

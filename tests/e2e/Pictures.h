@@ -29,6 +29,9 @@ bool LooksLikeForest(const SRgb& c);
 // Red, green and blue as parts of their sum.
 void Chroma(const SRgb& c, double* r, double* g, double* b);
 
+// The sum of the channels' differences of two 0xRRGGBB pixels.
+int Difference(uint32_t p, uint32_t q);
+
 // Pixels of [x0, x1) x [y0, y1) whose channels differ by more than `by` in sum between the two
 // pictures (of one size) and that satisfy the condition on the first picture's pixel (any when
 // null).

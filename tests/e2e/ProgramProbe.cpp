@@ -50,15 +50,19 @@ long ResidentKiB(pid_t pid) {
   return -1;
 }
 
+bool Gone(pid_t pid) {
+  if (kill(pid, 0) != 0) return true;
+  // A zombie still answers kill(0); its state in /proc says it has ended.
+  const std::string status = testsupport::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+  const size_t close = status.rfind(')');
+  return close != std::string::npos && close + 2 < status.size() && status[close + 2] == 'Z';
+}
+
 void KillAndWait(pid_t pid) {
   if (pid <= 0) return;
   kill(pid, SIGKILL);
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (kill(pid, 0) == 0 && std::chrono::steady_clock::now() < end) {
-    // A zombie of another parent still answers kill(0); its state in /proc says it is gone.
-    const std::string status = testsupport::ReadFile("/proc/" + std::to_string(pid) + "/stat");
-    const size_t close = status.rfind(')');
-    if (close != std::string::npos && close + 2 < status.size() && status[close + 2] == 'Z') return;
+  while (!Gone(pid) && std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
 }

@@ -15,6 +15,8 @@ bool ProgramStandsIn(const std::string& operation);
 std::vector<pid_t> ProcessesOf(const std::string& executable);
 // Resident memory of the process in KiB (VmRSS); -1 when it cannot be read.
 long ResidentKiB(pid_t pid);
+// True when the process has ended: it is gone or a zombie that its parent has not reaped yet.
+bool Gone(pid_t pid);
 // Ends the process with SIGKILL and waits up to 10 s for it to be gone (it need not be a child).
 void KillAndWait(pid_t pid);
 

@@ -31,7 +31,6 @@ using e2e::SView;
 const SView kEurope{10.0, 48.0, 5000.0};
 const char kTiles[] = "segloader8t?combi=";
 
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // The targets of the request lines (without the status).
 std::set<std::string> Targets(const std::vector<std::string>& lines) {
@@ -49,7 +48,7 @@ void WaitForStreamingToSettle(const e2e::CDemoServer& server, int quietSeconds, 
   size_t last = server.Requests(kTiles).size();
   auto quietSince = std::chrono::steady_clock::now();
   while (std::chrono::steady_clock::now() < end) {
-    Pause(200);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const size_t now = server.Requests(kTiles).size();
     if (now != last) {
       last = now;
@@ -97,26 +96,39 @@ TEST_F(E2eFaults, TheServerGoesAwayWhileTheGlobeStreams) {
   if (streams) {
     EXPECT_TRUE(mServer->WaitForRequests(kTiles, 1, 30)) << mServer->Output();
   }
-  // Nearer: new tiles are wanted, and the server goes while they are fetched.
-  apptest::Wheel(640, 430, 4);
-  Pause(300);
+  // Nearer (a negative wheel delta zooms in): new tiles are wanted, and the server goes while they
+  // are fetched.
+  const size_t askedBefore = mServer->Requests(kTiles).size();
+  apptest::Wheel(640, 430, -4);
+  if (streams) {
+    EXPECT_TRUE(mServer->WaitForRequests(kTiles, askedBefore + 1, 30)) << "no tile wanted nearer";
+  }
+  const int port = mServer->Port();
   mServer->Kill();
   const std::string errBefore = globe.Err();
 
-  // The globe runs on and still answers: the wheel takes it further in.
-  Pause(5000);
+  // The globe runs on and still answers: the wheel takes it further in, and the view settles.
+  SScreen before;
+  ASSERT_TRUE(e2e::WaitForStillScreen(30, &before)) << globe.Err().substr(0, 3000);
+  before.WritePpm(e2e::ShotPath("faults-1-server-gone"));
   ASSERT_TRUE(globe.Running()) << globe.Err().substr(0, 3000);
-  const SScreen before = e2e::Shot("faults-1-server-gone");
-  apptest::Wheel(640, 430, 3);
+  apptest::Wheel(640, 430, -3);
   SScreen after;
   EXPECT_TRUE(e2e::WaitForScreen([&](const SScreen& s) { return GlobeDifference(s, before) > 20000; }, 15, &after));
+  EXPECT_TRUE(e2e::WaitForStillScreen(30, &after));
   after.WritePpm(e2e::ShotPath("faults-2-zoomed-offline"));
-  Pause(5000);
   EXPECT_TRUE(globe.Running()) << globe.Err().substr(0, 3000);
   // No box: the tiles stay missing until a later round can fetch them.
   const std::string err = globe.Err();
   EXPECT_EQ(err.find("[Velmora Minoka-Terrax]", errBefore.size()), std::string::npos) << err.substr(errBefore.size());
   if (!streams) GTEST_SKIP() << "no streaming to interrupt yet (start-up stand-in C3DTerrax::StartTextureThread)";
+
+  // The server is back on its port: the next round, which a further notch asks for, fetches again.
+  mServer = std::make_unique<e2e::CDemoServer>(port);
+  ASSERT_TRUE(mServer->Running()) << mServer->Output();
+  apptest::Wheel(640, 430, -1);
+  EXPECT_TRUE(mServer->WaitForRequests(kTiles, 1, 60)) << "no tile fetched once the server was back";
+  EXPECT_TRUE(globe.Running()) << globe.Err().substr(0, 3000);
 }
 
 TEST_F(E2eFaults, KilledWhileStreamingItStartsAgainWithItsCache) {
@@ -133,9 +145,8 @@ TEST_F(E2eFaults, KilledWhileStreamingItStartsAgainWithItsCache) {
     ASSERT_TRUE(mServer->WaitForRequests(kTiles, 2, 60)) << mServer->Output();
     cachedBeforeTheKill = Targets(mServer->Requests(kTiles));
     ASSERT_TRUE(e2e::WaitUntil([&] { return mServer->Requests(kTiles).size() >= cachedBeforeTheKill.size() + 4; }, 60));
-    Pause(500);
-    cache = CacheFileBelow(mHome / "");
-    ASSERT_FALSE(cache.empty()) << "no cache.dat below the home";
+    ASSERT_TRUE(e2e::WaitUntil([&] { return FileSize(cache = CacheFileBelow(mHome / "")) > 0; }, 30))
+        << "no cache.dat below the home";
     sizeAtTheKill = FileSize(cache);
     ::kill(globe.Process().Pid(), SIGKILL);
     globe.Process().Wait(10);
@@ -154,33 +165,36 @@ TEST_F(E2eFaults, KilledWhileStreamingItStartsAgainWithItsCache) {
     const std::set<std::string> again = Targets(std::vector<std::string>(all.begin() + requestsBefore, all.end()));
     for (const std::string& target : cachedBeforeTheKill) EXPECT_EQ(again.count(target), 0u) << target;
     EXPECT_GE(FileSize(cache), sizeAtTheKill);
-    online = e2e::Shot("faults-3-online");
+    EXPECT_TRUE(e2e::WaitForStillScreen(30, &online));
+    online.WritePpm(e2e::ShotPath("faults-3-online"));
     ::kill(globe.Process().Pid(), SIGKILL);
     globe.Process().Wait(10);
   }
 
-  // Offline, with the server gone: the cached tiles show, the view looks as it did online.
+  // Offline, with the server gone, first without the cache: only the base map, which the tiles
+  // visibly sharpen.
   mServer->Kill();
-  SScreen offline;
-  {
-    e2e::CGlobeWindow globe({"-offline"});
-    ASSERT_TRUE(globe.WaitForGlobeView(90)) << globe.Err().substr(0, 3000);
-    Pause(4000);
-    offline = e2e::Shot("faults-4-offline");
-  }
-  // And without the cache: only the base map, which the tiles visibly sharpen.
   fs::rename(cache, cache + ".away");
   SScreen bare;
   {
     e2e::CGlobeWindow globe({"-offline"});
     ASSERT_TRUE(globe.WaitForGlobeView(90)) << globe.Err().substr(0, 3000);
-    Pause(4000);
-    bare = e2e::Shot("faults-5-offline-without-cache");
+    EXPECT_TRUE(e2e::WaitForStillScreen(30, &bare));
+    bare.WritePpm(e2e::ShotPath("faults-4-offline-without-cache"));
   }
   const size_t withoutCache = GlobeDifference(bare, online);
-  const size_t withCache = GlobeDifference(offline, online);
   EXPECT_GT(withoutCache, 20000u) << "the tiles do not differ from the base map: nothing to tell apart";
-  EXPECT_LT(withCache * 4, withoutCache) << "offline with the cache " << withCache << ", without " << withoutCache;
+  // With the cache: the cached tiles show, the view comes to look as it did online.
+  fs::rename(cache + ".away", cache);
+  SScreen offline;
+  {
+    e2e::CGlobeWindow globe({"-offline"});
+    ASSERT_TRUE(globe.WaitForGlobeView(90)) << globe.Err().substr(0, 3000);
+    EXPECT_TRUE(e2e::WaitForScreen([&](const SScreen& s) { return GlobeDifference(s, online) * 4 < withoutCache; },
+                                   60, &offline))
+        << "offline with the cache " << GlobeDifference(offline, online) << ", without " << withoutCache;
+    offline.WritePpm(e2e::ShotPath("faults-5-offline"));
+  }
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/app/ProgramRun.h"
@@ -33,8 +32,6 @@ using e2e::SView;
 // Germany and France in the middle, Berlin and Paris well apart.
 const SView kStart{7.5, 50.5, 2500.0};
 const e2e::SInterfaceState kMain;
-
-void Pause(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 struct SPoint {
   int x = 0, y = 0;
@@ -67,12 +64,6 @@ size_t AlongSegment(const SScreen& s, SPoint a, SPoint b, int near, const std::f
     }
   }
   return n;
-}
-
-int Difference(uint32_t p, uint32_t q) {
-  return std::abs(static_cast<int>((p >> 16) & 0xFF) - static_cast<int>((q >> 16) & 0xFF)) +
-         std::abs(static_cast<int>((p >> 8) & 0xFF) - static_cast<int>((q >> 8) & 0xFF)) +
-         std::abs(static_cast<int>(p & 0xFF) - static_cast<int>(q & 0xFF));
 }
 
 bool Bluish(uint32_t c) {
@@ -111,6 +102,8 @@ class E2eLesson : public ::testing::Test {
 };
 
 TEST_F(E2eLesson, MeasureDrawTurnZoomKeepAndEnd) {
+  // Input reaches the program in order through its queue, so one step follows the other without
+  // pauses; a check waits for the screen.
   // Steps the program cannot do yet, by the stand-ins it still carries, are named at the end.
   std::vector<std::string> notYet;
   const bool tools = !e2e::ProgramStandsIn("C3DTerrax::ExecuteCommand");
@@ -134,13 +127,9 @@ TEST_F(E2eLesson, MeasureDrawTurnZoomKeepAndEnd) {
     // The ruler: Berlin, then Paris; the line of the measuring drawing joins them.
     const SPoint ruler = Centre("MinoMessBt");
     ASSERT_TRUE(apptest::ClickAt(ruler.x, ruler.y));
-    Pause(400);
     ASSERT_TRUE(apptest::ClickAt(berlin.x, berlin.y));
-    Pause(400);
     apptest::MoveTo((berlin.x + paris.x) / 2, (berlin.y + paris.y) / 2);
-    Pause(200);
     ASSERT_TRUE(apptest::ClickAt(paris.x, paris.y));
-    Pause(200);
     apptest::MoveTo(paris.x + 3, paris.y + 2);
     SScreen measured;
     EXPECT_TRUE(e2e::WaitForScreen(
@@ -158,15 +147,13 @@ TEST_F(E2eLesson, MeasureDrawTurnZoomKeepAndEnd) {
     // The pen: a stroke from Munich to Hamburg in the pen's colour.
     const SPoint pen = Centre("MinoStiftBt");
     ASSERT_TRUE(apptest::ClickAt(pen.x, pen.y));
-    Pause(400);
     ASSERT_TRUE(apptest::Drag(1, munich.x, munich.y, hamburg.x, hamburg.y, 30));
-    Pause(300);
     apptest::MoveTo(kScreenWidth / 2, kScreenHeight - 8);
     SScreen drawn;
     EXPECT_TRUE(e2e::WaitForScreen(
         [&](const SScreen& s) {
           return AlongSegment(s, munich, hamburg, 4,
-                              [&](int x, int y) { return Difference(s.At(x, y), measured.At(x, y)) > 80; }) > 100;
+                              [&](int x, int y) { return e2e::Difference(s.At(x, y), measured.At(x, y)) > 80; }) > 100;
         },
         10, &drawn))
         << "no stroke from " << munich.x << "," << munich.y << " to " << hamburg.x << "," << hamburg.y;
@@ -175,27 +162,26 @@ TEST_F(E2eLesson, MeasureDrawTurnZoomKeepAndEnd) {
     // The pointer tool again, and a drag that turns the globe to the east.
     const SPoint arrow = Centre("MinoPfeilBt");
     ASSERT_TRUE(apptest::ClickAt(arrow.x, arrow.y));
-    Pause(400);
     SScreen before;
     apptest::GrabScreen(&before);
     ASSERT_TRUE(apptest::Drag(1, 700, 450, 500, 450, 20));
     SScreen turned;
     EXPECT_TRUE(e2e::WaitForScreen(
         [&](const SScreen& s) { return GlobeMoved(s, before); }, 10, &turned));
-    Pause(1500);  // the turn's momentum runs out
-    turned = e2e::Shot("lesson-4-turned");
+    EXPECT_TRUE(e2e::WaitForStillScreen(20, &turned)) << "the turn's momentum does not run out";
+    turned.WritePpm(e2e::ShotPath("lesson-4-turned"));
   }
 
-  // The wheel: three notches towards the globe zoom in.
+  // The wheel: three notches towards the teacher zoom in (a positive delta zooms out).
   SScreen beforeZoom;
   apptest::GrabScreen(&beforeZoom);
-  ASSERT_TRUE(apptest::Wheel(640, 450, 3));
+  ASSERT_TRUE(apptest::Wheel(640, 450, -3));
   SScreen zoomed;
   EXPECT_TRUE(e2e::WaitForScreen(
       [&](const SScreen& s) { return GlobeMoved(s, beforeZoom); }, 10, &zoomed));
   apptest::MoveTo(kScreenWidth / 2, kScreenHeight - 8);
-  Pause(1000);
-  zoomed = e2e::Shot("lesson-5-zoomed");
+  EXPECT_TRUE(e2e::WaitForStillScreen(20, &zoomed));
+  zoomed.WritePpm(e2e::ShotPath("lesson-5-zoomed"));
   EXPECT_GT(zoomed.Lit(), static_cast<size_t>(kScreenWidth * kScreenHeight / 2));
 
   std::vector<fs::path> scenes;
@@ -203,18 +189,20 @@ TEST_F(E2eLesson, MeasureDrawTurnZoomKeepAndEnd) {
     // The scenes panel: a name, then "Speichern".
     const SPoint scenesButton = Centre("SzenenButton");
     ASSERT_TRUE(apptest::ClickAt(scenesButton.x, scenesButton.y));
-    Pause(500);
     e2e::SInterfaceState panel;
     panel.pressed = {"SzenenButton"};
     const SPoint field = Centre("SzenenNameFld", panel);
     const SPoint save = Centre("SzeneSaveBt", panel);
-    SScreen open = e2e::Shot("lesson-6-scenes");
-    EXPECT_GT(e2e::CountChanged(open, zoomed, field.x - 40, field.y - 8, field.x + 40, field.y + 8, 60), 100u)
+    SScreen open;
+    EXPECT_TRUE(e2e::WaitForScreen(
+        [&](const SScreen& s) {
+          return e2e::CountChanged(s, zoomed, field.x - 40, field.y - 8, field.x + 40, field.y + 8, 60) > 100;
+        },
+        10, &open))
         << "the scenes panel did not open";
+    open.WritePpm(e2e::ShotPath("lesson-6-scenes"));
     ASSERT_TRUE(apptest::ClickAt(field.x, field.y));
-    Pause(300);
     ASSERT_TRUE(apptest::TypeText("Europa Unterricht"));
-    Pause(300);
     ASSERT_TRUE(apptest::ClickAt(save.x, save.y));
     EXPECT_TRUE(e2e::WaitUntil([&] { return !ScenesBelow(mHome / "").empty(); }, 10));
     scenes = ScenesBelow(mHome / "");

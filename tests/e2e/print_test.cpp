@@ -100,8 +100,9 @@ TEST_F(E2ePrint, WritesTheFirstCompleteFrameOfTheStartView) {
 
 TEST_F(E2ePrint, ThePlacesShowTheDemoImagery) {
   ASSERT_TRUE(mWithout.read) << mWithout.run.err.substr(0, 3000);
-  if (e2e::ProgramStandsIn("C3DTerrax::StartTextureThread")) {
-    GTEST_SKIP() << "the frame composition and the tile streaming are still the start-up stand-ins";
+  if (e2e::ProgramStandsIn("COpenGL::DrawEarthOnly")) {
+    GTEST_SKIP() << "the frame composition is still the start-up stand-in (COpenGL::DrawEarthOnly): its light "
+                    "is not the program's, the sea at the globe's rim is all but black";
   }
   SScreen baseMap;
   ASSERT_TRUE(e2e::ReadPicture(e2e::WorldFolder() + "/files/Level1sat.jpg", &baseMap));

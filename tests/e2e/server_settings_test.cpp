@@ -5,11 +5,11 @@
 #include <sys/stat.h>
 
 #include <string>
-#include <thread>
 
 #include "tests/app/ProgramRun.h"
 #include "tests/e2e/DemoServer.h"
 #include "tests/e2e/GlobeWindow.h"
+#include "tests/e2e/Pictures.h"
 
 extern "C" const char* __lsan_default_suppressions();
 
@@ -48,9 +48,12 @@ TEST_F(E2eServerSettings, KonfigoStoresTheServerAndTheGlobeUsesItNextTime) {
   apptest::CChild konfigo(e2e::ProgramFolder() + "/Konfigo", {}, {"LSAN_OPTIONS=suppressions=" + mSuppressions},
                           true);
   ASSERT_TRUE(e2e::WaitUntil([] { return apptest::HasWindowTitled("Server Einstellungen"); }, 30)) << konfigo.Err();
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  // Keys go to the window under the pointer (there is no window manager); typing starts once the
+  // dialog is drawn.
   apptest::MoveTo(e2e::kScreenWidth / 2, e2e::kScreenHeight / 2);
-  e2e::Shot("settings-1-konfigo");
+  SScreen dialog;
+  ASSERT_TRUE(e2e::WaitForScreen([](const SScreen& s) { return s.Lit() > 20000; }, 30, &dialog)) << konfigo.Err();
+  dialog.WritePpm(e2e::ShotPath("settings-1-konfigo"));
   ASSERT_TRUE(apptest::TapKey("End"));
   for (int i = 0; i < 40; ++i) apptest::TapKey("BackSpace");
   ASSERT_TRUE(apptest::TypeText(mServer.HostPort()));
