@@ -35,6 +35,7 @@
 #include "platform/pipe.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/e2e/DemoServer.h"
+#include "tests/e2e/ProgramProbe.h"
 #include "tests/e2e/StartView.h"
 #include "tests/graphics/xvfb_server.h"
 
@@ -252,6 +253,13 @@ int main() {
                 Percentile(s.frameMs, 0.5), p95, s.frameMs.empty() ? "-" : (p95 <= 8.0 ? "ok" : "> 8 ms"));
   }
   std::printf("(%zu frames timed in all%s)\n", frameCount, piped || segments.empty() ? "" : "; the pipe stopped taking commands");
+  // Parts the program of this build still stands in for: the figures are those of the stand-ins.
+  const char* const parts[][2] = {{"COpenGL::DrawEarthOnly", "the frame composition"},
+                                  {"C3DTerrax::StartTextureThread", "the tile streaming"},
+                                  {"C3DTerrax::LoadTextLists", "the overlays"}};
+  for (const auto& part : parts) {
+    if (e2e::ProgramStandsIn(part[0])) std::printf("(%s is still the start-up stand-in)\n", part[1]);
+  }
   std::printf("\n%-52s %8.0f ms (median of %d; slowest %.0f ms; target 1500 ms: %s)\n",
               "start-up to the first complete frame, warm, after the pause", Percentile(startMs, 0.5), kWarmStarts,
               Percentile(startMs, 1.0), Percentile(startMs, 0.5) <= 1500 ? "ok" : "missed");
