@@ -107,7 +107,7 @@ TEST_F(E2eLesson, MeasureDrawTurnZoomKeepAndEnd) {
   // Steps the program cannot do yet, by the stand-ins it still carries, are named at the end.
   std::vector<std::string> notYet;
   const bool tools = !e2e::ProgramStandsIn("C3DTerrax::ExecuteCommand");
-  if (!tools) notYet.push_back("the interface's commands and the globe's mouse handling (C3DTerrax::ExecuteCommand)");
+  if (!tools) notYet.push_back("the interface's commands (C3DTerrax::ExecuteCommand): the ruler, the pen, the scenes panel");
 
   const std::string settingsFile = mHome.Settings() + "/settings.txt";
   const std::string settingsAtStart = testsupport::ReadFile(settingsFile);
@@ -159,18 +159,19 @@ TEST_F(E2eLesson, MeasureDrawTurnZoomKeepAndEnd) {
         << "no stroke from " << munich.x << "," << munich.y << " to " << hamburg.x << "," << hamburg.y;
     drawn.WritePpm(e2e::ShotPath("lesson-3-drawn"));
 
-    // The pointer tool again, and a drag that turns the globe to the east.
+    // The pointer tool again.
     const SPoint arrow = Centre("MinoPfeilBt");
     ASSERT_TRUE(apptest::ClickAt(arrow.x, arrow.y));
-    SScreen before;
-    apptest::GrabScreen(&before);
-    ASSERT_TRUE(apptest::Drag(1, 700, 450, 500, 450, 20));
-    SScreen turned;
-    EXPECT_TRUE(e2e::WaitForScreen(
-        [&](const SScreen& s) { return GlobeMoved(s, before); }, 10, &turned));
-    EXPECT_TRUE(e2e::WaitForStillScreen(20, &turned)) << "the turn's momentum does not run out";
-    turned.WritePpm(e2e::ShotPath("lesson-4-turned"));
   }
+
+  // With the pointer tool (the one chosen at the start), a drag turns the globe to the east.
+  SScreen before;
+  ASSERT_TRUE(e2e::WaitForStillScreen(20, &before));
+  ASSERT_TRUE(apptest::Drag(1, 700, 450, 500, 450, 20));
+  SScreen turned;
+  EXPECT_TRUE(e2e::WaitForScreen([&](const SScreen& s) { return GlobeMoved(s, before); }, 10, &turned));
+  EXPECT_TRUE(e2e::WaitForStillScreen(20, &turned)) << "the turn's momentum does not run out";
+  turned.WritePpm(e2e::ShotPath("lesson-4-turned"));
 
   // The wheel: three notches towards the teacher zoom in (a positive delta zooms out).
   SScreen beforeZoom;
@@ -234,9 +235,10 @@ TEST_F(E2eLesson, MeasureDrawTurnZoomKeepAndEnd) {
   const std::string saved = testsupport::ReadFile(settingsFile);
   ASSERT_FALSE(saved.empty());
   EXPECT_LT(std::atof(e2e::SettingValue(saved, "ABSTAND_KM").c_str()), kStart.km * 0.9) << saved.substr(0, 600);
-  if (tools) {
-    EXPECT_NE(e2e::SettingValue(saved, "GLOBAL_ROT_Y"), e2e::SettingValue(settingsAtStart, "GLOBAL_ROT_Y"));
-  }
+  // Dragged from right to left: the view's centre lies further east.
+  const double eastAtStart = -std::atof(e2e::SettingValue(settingsAtStart, "GLOBAL_ROT_Y").c_str()) - 90.0;
+  const double eastAtEnd = -std::atof(e2e::SettingValue(saved, "GLOBAL_ROT_Y").c_str()) - 90.0;
+  EXPECT_GT(std::remainder(eastAtEnd - eastAtStart, 360.0), 1.0) << saved.substr(0, 600);
   if (!notYet.empty()) {
     std::string list;
     for (const std::string& s : notYet) list += (list.empty() ? "" : "; ") + s;
