@@ -17,6 +17,8 @@
 #include "content/WinHttp.h"
 #include "globe/Edition.h"
 #include "globe/GlobalContext.h"
+#include "globe/LevelOfDetail.h"
+#include "globe/LineTile.h"
 #include "globe/Paths.h"
 #include "globe/Program.h"
 #include "globe/Terrax.h"
@@ -170,12 +172,22 @@ void C3DTerrax::SetLevelClipPlanes() {
   mOpenGL->SetPerspective();
 }
 
-// ---- the overlays
 
-void C3DTerrax::LoadStringListFonts() { Pending("C3DTerrax::LoadStringListFonts"); }
-void C3DTerrax::SetFont(int) { Pending("C3DTerrax::SetFont"); }
-void C3DTerrax::LoadTextLists() { Pending("C3DTerrax::LoadTextLists"); }
+// The tiles the view shows, listed only in the streaming's debug output.
+void C3DTerrax::DebugShowVisibleSegments() {}
 
+// A surface point under the renderer's matrices of the last frame.
+void C3DTerrax::ProjectLonLat(float lon, float lat, float* x, float* y, float* z) {
+  float p[3];
+  LonLatToGlobe(lon, lat, p, 25, 25, 0);
+  GLdouble wx = 0, wy = 0, wz = 0;
+  gluProject(p[0], p[1], p[2], mOpenGL->mModelview, mOpenGL->mProjection, mOpenGL->mViewport, &wx, &wy, &wz);
+  if (x) *x = static_cast<float>(wx);
+  if (y) *y = static_cast<float>(wy);
+  if (z) *z = static_cast<float>(wz);
+}
+
+float GetLabelScale() { return gContext.gZoomDistanceKm / 90.0f; }
 
 void SetDefaultMaterial() {
   const GLfloat white[] = {1, 1, 1, 1};
@@ -273,9 +285,7 @@ void C3DTerrax::SetMapType(int type) {
 }
 void C3DTerrax::SetDisplayOption(int, bool) { Pending("C3DTerrax::SetDisplayOption"); }
 bool C3DTerrax::ReloadCache2() { return false; }
-void C3DTerrax::ReloadAllSegments() { Pending("C3DTerrax::ReloadAllSegments"); }
 void C3DTerrax::GetLevelParams() {}
-void C3DTerrax::SetLineLayer(int layer, bool on) { SetLineLayerVisible(layer, on); }
 void C3DTerrax::StartAnimation(int) { Pending("C3DTerrax::StartAnimation"); }
 bool C3DTerrax::PickLayoutText(int, int) { return false; }
 void C3DTerrax::MoveLayoutText(double, double) {}
@@ -284,7 +294,6 @@ void C3DTerrax::DeleteSelected() {
   Redraw();
 }
 void C3DTerrax::Activate3DObject(const char*, double, double) { Pending("C3DTerrax::Activate3DObject"); }
-void C3DTerrax::UpdateVisibleStrings() { Pending("C3DTerrax::UpdateVisibleStrings"); }
 
 // ---- the frames
 

@@ -17,11 +17,15 @@
 #include "content/Drucker.h"
 #include "content/FileCache.h"
 #include "content/PlaceSearch.h"
+#include "globe/GlobeFonts.h"
+#include "globe/Gradnetz.h"
 #include "content/ServerLink.h"
 #include "content/SzenenListe.h"
 #include "globe/LevelOfDetail.h"
 #include "globe/SegmentList.h"
 #include "globe/TerraxParameter.h"
+#include "globe/TextureCache.h"
+#include "globe/TownDrawing.h"
 #include "graphics/DocumentPatch.h"
 #include "graphics/DrawLine.h"
 #include "graphics/Ellipsoid.h"
@@ -140,6 +144,39 @@ class C3DTerrax : public CTerraxParameter {
   // option of that name selected in the option group of that name.
   void SetButtonState(const char* name, bool pressed);
   void InterfaceSetOptionButton(const char* group, const char* option);
+
+  // The overlays: line layers and their line tiles, town tiles and their drawing, the graticule,
+  // the globe's fonts and its label lists.
+
+  // Switches a line layer: on, its visible word and a reload of every overlay tile and tile
+  // texture; off, its tiles go at once (the worker stopped first), then its visible word.
+  void SetLineLayer(int layer, bool on);
+  // Stops the worker, marks every tile texture for fetching again, removes every line tile and asks
+  // for a streaming round.
+  void ReloadAllSegments();
+  // The streaming round's overlay step (window thread, worker idle): drops the overlay tiles no
+  // longer needed, then creates the new line and town tiles of the visible tiles of mLevel.
+  void LoadLineSegments();
+  // Removes the overlay tiles that are neither visible nor held by a loaded texture cache slot.
+  void RemoveUnusedLineSegments();
+  // After each worker pass: which line tile draws each shared polyline of mLevel.
+  void MarkDrawablePolylines();
+  // Worker thread: both lists fetch their new tiles, the line tiles first, then both vectors of new
+  // tiles are emptied; after an aborted pass only the emptying runs (the town list's first).
+  void FetchNewOverlaySegments();
+  void ClearNewOverlaySegments();
+  // Frame steps: the line layers (between the earth and the drawings); the towns and airports and
+  // the graticule's labels (2D phase); the graticule's lines (last step of the earth).
+  void DrawLines();
+  void DrawTowns();
+  void DrawGradnetz();
+  void DrawGradnetzText();
+  // What the town drawing reads of the last frame: the renderer's matrices, the window, the view.
+  STownView TownView() const;
+
+  // The frame step of both label lists; their visibility for the current tiles and zoom distance.
+  void DrawStringList();
+  void UpdateVisibleStrings();
 
   // ---- The content server, scenes, scene lists and printing (content/).
 
@@ -294,7 +331,8 @@ class C3DTerrax : public CTerraxParameter {
   // fewer than 20000 inhabitants) unless it is lower already. False for a row outside the list.
   bool SelectSearchResult(int row);
 
-  // Defined by the code of the other parts of the program: the streaming, the interaction tools.
+  // Defined by the code of the other parts of the program: the streaming, the view, the interaction
+  // tools.
   bool FlyStep();
   void GotoPosition(double longitude, double latitude, double altitude);
   void QueueButtonRelease(const char* name, int ticks);
@@ -305,6 +343,9 @@ class C3DTerrax : public CTerraxParameter {
   void ExecuteCommand(int buttonId, int argument);
   void SwitchLandschaftsName(int id, bool on);
   void UpdateUserLegendBox();
+  void DebugShowVisibleSegments();
+  // Window coordinates of a point on the globe's surface in the last frame; z may be null.
+  void ProjectLonLat(float lon, float lat, float* x, float* y, float* z);
 
   // The start-up of the program (its own steps, defined with the program's entry).
 
@@ -478,10 +519,8 @@ class C3DTerrax : public CTerraxParameter {
   // Defined by the streaming, the view motion and the frame.
   void RotateGlobe(double dx, double dy);
   bool ReloadCache2();
-  void ReloadAllSegments();
   void GetLevelParams();
   void StopTextureThread();
-  void SetLineLayer(int layer, bool on);
   void StartAnimation(int index);
   // The view centre's longitude and latitude into mLongitude and mLatitude.
   void UpdateLonLat();
@@ -490,7 +529,6 @@ class C3DTerrax : public CTerraxParameter {
   void MoveLayoutText(double dx, double dy);
   void DeleteSelected();
   void Activate3DObject(const char* name, double longitude, double latitude);
-  void UpdateVisibleStrings();
 
   // Members, in the order of the object.
   std::string mText;  // a text of the interaction tools and the scenes
@@ -563,8 +601,6 @@ class C3DTerrax : public CTerraxParameter {
   CGL_TextString* mSelectedUserText = nullptr;  // a label of mUserTexts, or none
   CVertexList* mAktLine = nullptr;            // the stroke being drawn, or none
   bool mObjectClicked = false;                // the mouse handling's captured flag
-  CLineSegmentList mLineSegmentList;          // the line tiles of the line layers
-  CLineSegmentList mTextSegmentList;          // the town and airport tiles
 
   // The documents of the online atlas.
   CDocumentLists mDocumentLists;  // mDocuments, mPipeDocuments, the active list, the rows and themes
@@ -713,7 +749,26 @@ class C3DTerrax : public CTerraxParameter {
   int32_t mSettledFrames = 0;   // frames drawn while the view is settled
   double mRotVelocityX = 0.0, mRotVelocityY = 0.0;  // degrees per tick
   CInterfaceEventQueue mEvents;
+
+  // The streaming.
+  CTextureCache mTextureCache;  // 256 slots of 256 x 256
+
+  // The overlays. The fetch settings come first: both lists point at them.
+  SOverlayFetch mOverlayFetch;
+  CLineSegmentList mLineSegmentList{&mOverlayFetch};  // the line tiles
+  CLineSegmentList mTextSegmentList{&mOverlayFetch};  // the town tiles
+  CGL_GradSegmentList mGradSegmentList;               // the graticule's arcs of the last frame
+  std::vector<SGradnetzText> mGradnetzTexts;          // its labels, refilled by every DrawGradnetz
+  // The label fonts (mUserTextFont is the first of them); font 11. The atlases belong to
+  // mTableauList. Fonts 9 and 10 are gTownFont and gTownFontSelected.
+  SLabelFonts mLabelFonts;
+  CTextureTableau* mGradnetzFont = nullptr;
+  // While set, no label of either list is drawn and their visibility is not recomputed.
+  bool mLabelHold = false;
 };
+
+// The label lists' scale: gZoomDistanceKm / 90.
+float GetLabelScale();
 
 // Defined by the globe's overlay code: the line layer's visible flag; clip plane 0 through the
 // globe's centre plane, so that what lies behind the globe is not drawn.

@@ -10,6 +10,7 @@
 
 #include "content/VTOSzene.h"
 #include "globe/LineLayers.h"
+#include "globe/Program.h"
 #include "platform/messagebox.h"
 #include "tests/content/ContentGlobe.h"
 #include "tests/graphics/gl_helpers.h"
@@ -260,8 +261,9 @@ TEST_F(TerraxScenes, ASceneSavedAndAppliedAgainGivesTheSameGlobe) {
 
   // The steps of applying in their order.
   EXPECT_EQ(neighbours::CallsOf("SetMapType"), std::vector<std::string>{"SetMapType 1"});
-  const std::vector<std::string> order = {"StopTextureThread", "SetMapType", "UpdateVisibleStrings",
-                                          "ClearTessObjects", "ReloadAllSegments", "InterfaceRequest 2",
+  // The tiles' reload stops the worker again before the buttons follow the bits.
+  const std::vector<std::string> order = {"StopTextureThread", "SetMapType",
+                                          "ClearTessObjects", "StopTextureThread", "InterfaceRequest 2",
                                           "HideUserLegendEntries", "ShowUserLegendEntry 0 2",
                                           "ShowUserLegendEntry 1 9", "UpdateUserLegendBox", "ExecuteCommand 206 1",
                                           "GotoPosition"};
@@ -287,6 +289,7 @@ TEST_F(TerraxScenes, TheLayersOfASceneAreTheOnlyOnesOnAndEachRowDoesItsAction) {
   shown.mAtlasCode = 100031;
   ASSERT_TRUE(mGlobe.ActivateDocumentByKey(shown));
   neighbours::gCalls.clear();
+  gStreamingRequested = false;
   mGlobe.LoadSzeneFile(file.c_str());
   for (const SSceneLayer& layer : kSceneLayers)
     EXPECT_EQ(mGlobe.IsOption(layer.mOption), layer.mOption == OPTION_POLITICAL_BORDERS ||
@@ -304,7 +307,8 @@ TEST_F(TerraxScenes, TheLayersOfASceneAreTheOnlyOnesOnAndEachRowDoesItsAction) {
                                                "28 1"}));
   // The buttons follow the bits; the switched layers' tiles are fetched anew.
   EXPECT_EQ(neighbours::CallsOf("InterfaceRequest"), std::vector<std::string>{"InterfaceRequest 2 0 0"});
-  EXPECT_EQ(neighbours::CallsOf("ReloadAllSegments").size(), 1u);
+  EXPECT_TRUE(gStreamingRequested);
+  EXPECT_TRUE(mGlobe.mLineSegmentList.mSegmentList.empty());
   // Without a document in the scene the shown one is closed.
   EXPECT_EQ(mGlobe.mDocumentActive, 0);
   EXPECT_TRUE(mGlobe.mDocumentPatches.empty());

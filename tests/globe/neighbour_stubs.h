@@ -2,6 +2,7 @@
 // interaction tools define: every call is recorded in order; the map type changes as the real one
 // would leave it, and the fly-to step and the jump to a place move the view as the view motion does.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@ namespace neighbours {
 
 // One line per call: the method's name and its arguments, separated by blanks.
 extern std::vector<std::string> gCalls;
+
+// Runs inside the stand-in of StopTextureThread when set.
+extern std::function<void()> gOnStopTextureThread;
 
 void Reset();
 // A number as the recorded lines write it (C locale, 9 significant digits).
