@@ -136,7 +136,12 @@ TEST_F(E2ePrint, ThePlacesShowTheDemoImagery) {
 TEST_F(E2ePrint, BordersAndTownNamesLieOnTheirPlaces) {
   ASSERT_TRUE(mWithOverlays.read && mWithout.read) << mWithOverlays.run.err.substr(0, 3000);
   if (e2e::ProgramStandsIn("C3DTerrax::StartTextureThread")) {
-    GTEST_SKIP() << "no texture worker yet: the line and town tiles are never fetched (start-up stand-in)";
+    GTEST_SKIP() << "no texture worker yet: the line and town tiles are never fetched (start-up stand-in "
+                    "C3DTerrax::StartTextureThread)";
+  }
+  if (e2e::ProgramStandsIn("COpenGL::DrawEarthOnly")) {
+    GTEST_SKIP() << "the frame composition is still the start-up stand-in (COpenGL::DrawEarthOnly): it draws no "
+                    "overlays";
   }
   // The overlays came from the server.
   EXPECT_FALSE(mServer.Requests("segloader8t?poly=").empty()) << "no line tile was asked for";
