@@ -56,13 +56,6 @@ SRgb MapColour(const SScreen& baseMap, double lon, double lat) {
   return MeanAround(baseMap, x, y, 2);
 }
 
-void Chroma(const SRgb& c, double* r, double* g, double* b) {
-  const double sum = std::max(1.0, c.r + c.g + c.b);
-  *r = c.r / sum;
-  *g = c.g / sum;
-  *b = c.b / sum;
-}
-
 bool LooksLikeSea(const SRgb& c) { return c.b > 20 && c.b > 1.8 * c.r && c.b > 1.3 * c.g; }
 
 bool LooksLikeDesert(const SRgb& c) { return c.r > 60 && c.r > 1.15 * c.b && c.g > 1.05 * c.b && c.r >= c.g; }

@@ -26,8 +26,6 @@ SRgb MapColour(const SScreen& baseMap, double lon, double lat);
 bool LooksLikeSea(const SRgb& c);
 bool LooksLikeDesert(const SRgb& c);
 bool LooksLikeForest(const SRgb& c);
-// Red, green and blue as parts of their sum.
-void Chroma(const SRgb& c, double* r, double* g, double* b);
 
 // The sum of the channels' differences of two 0xRRGGBB pixels.
 int Difference(uint32_t p, uint32_t q);

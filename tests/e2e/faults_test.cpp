@@ -96,10 +96,10 @@ TEST_F(E2eFaults, TheServerGoesAwayWhileTheGlobeStreams) {
   if (streams) {
     EXPECT_TRUE(mServer->WaitForRequests(kTiles, 1, 30)) << mServer->Output();
   }
-  // Nearer (a negative wheel delta zooms in): new tiles are wanted, and the server goes while they
-  // are fetched.
+  // Nearer, two levels down (a negative wheel delta zooms in, 16 notches a quarter of the
+  // distance): new tiles are wanted, and the server goes while they are fetched.
   const size_t askedBefore = mServer->Requests(kTiles).size();
-  apptest::Wheel(640, 430, -4);
+  apptest::Wheel(640, 430, -16);
   if (streams) {
     EXPECT_TRUE(mServer->WaitForRequests(kTiles, askedBefore + 1, 30)) << "no tile wanted nearer";
   }

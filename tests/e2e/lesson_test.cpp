@@ -131,18 +131,21 @@ TEST_F(E2eLesson, MeasureDrawTurnZoomKeepAndEnd) {
     apptest::MoveTo((berlin.x + paris.x) / 2, (berlin.y + paris.y) / 2);
     ASSERT_TRUE(apptest::ClickAt(paris.x, paris.y));
     apptest::MoveTo(paris.x + 3, paris.y + 2);
+    // The line of the measuring drawing and the readout beside the pointer (white text where the
+    // start had none) come with the frames that follow the clicks and the move.
+    const auto line = [&](const SScreen& s) {
+      return AlongSegment(s, berlin, paris, 4, [&](int x, int y) { return Bluish(s.At(x, y)); });
+    };
+    const auto readout = [&](const SScreen& s) {
+      return e2e::CountChanged(s, start, paris.x - 150, paris.y - 40, paris.x + 10, paris.y + 10, 120,
+                               [](uint32_t c) { return (c & 0xFF) > 200 && ((c >> 8) & 0xFF) > 200; });
+    };
     SScreen measured;
-    EXPECT_TRUE(e2e::WaitForScreen(
-        [&](const SScreen& s) {
-          return AlongSegment(s, berlin, paris, 4, [&](int x, int y) { return Bluish(s.At(x, y)); }) > 100;
-        },
-        10, &measured))
-        << "no measuring line from " << berlin.x << "," << berlin.y << " to " << paris.x << "," << paris.y;
+    e2e::WaitForScreen([&](const SScreen& s) { return line(s) > 100 && readout(s) > 20; }, 10, &measured);
     measured.WritePpm(e2e::ShotPath("lesson-2-measured"));
-    // The readout beside the pointer: white text where the start had none.
-    EXPECT_GT(e2e::CountChanged(measured, start, paris.x - 150, paris.y - 40, paris.x + 10, paris.y + 10, 120,
-                                [](uint32_t c) { return (c & 0xFF) > 200 && ((c >> 8) & 0xFF) > 200; }),
-              20u);
+    EXPECT_GT(line(measured), 100u) << "no measuring line from " << berlin.x << "," << berlin.y << " to " << paris.x
+                                    << "," << paris.y;
+    EXPECT_GT(readout(measured), 20u) << "no readout beside the pointer at " << paris.x << "," << paris.y;
 
     // The pen: a stroke from Munich to Hamburg in the pen's colour.
     const SPoint pen = Centre("MinoStiftBt");
