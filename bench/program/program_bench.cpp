@@ -258,7 +258,7 @@ int main() {
                                   {"C3DTerrax::StartTextureThread", "the tile streaming"},
                                   {"C3DTerrax::LoadTextLists", "the overlays"}};
   for (const auto& part : parts) {
-    if (e2e::ProgramStandsIn(part[0])) std::printf("(%s is still the start-up stand-in)\n", part[1]);
+    if (e2e::ProgramStandsIn(part[0])) std::printf("(%s: still the start-up stand-in)\n", part[1]);
   }
   std::printf("\n%-52s %8.0f ms (median of %d; slowest %.0f ms; target 1500 ms: %s)\n",
               "start-up to the first complete frame, warm, after the pause", Percentile(startMs, 0.5), kWarmStarts,
