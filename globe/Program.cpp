@@ -7,6 +7,8 @@
 bool gModalActive = true;
 bool gQuitRequested = false;
 bool gOffline = false;
+bool gFlightMode = false;
+bool gStreamingRequested = false;
 C3DTerrax* Terrax3D = nullptr;
 SMainWindow gMainWindow;
 SMainWindowCalls gMainWindowCalls;

@@ -35,6 +35,10 @@ extern bool gModalActive;
 extern bool gQuitRequested;
 // The command line was exactly "-offline": the server test of start-up is skipped.
 extern bool gOffline;
+// The flight mode runs (switched by the interaction tools).
+extern bool gFlightMode;
+// A streaming round is wanted: the frame update starts one on its ticks while this is set.
+extern bool gStreamingRequested;
 // The one main globe object; null until the start-up has made it, never deleted.
 extern C3DTerrax* Terrax3D;
 extern SMainWindow gMainWindow;

@@ -29,13 +29,42 @@ C3DTerrax::C3DTerrax()
       mPenStyle{1.0f, {0.0f, 0.0f, 1.0f, 1.0f}},
       mLineStyle{1.0f, {0.0f, 0.0f, 1.0f, 1.0f}},
       mBaseTextures(nullptr),
-      mBaseTextureParams{GL_LINEAR, GL_LINEAR, false, false} {
+      mBaseTextureParams{GL_LINEAR, GL_LINEAR, false, false},
+      mCenterLon(0),
+      mCenterLat(0),
+      mRefreshCountdown(0),
+      mViewMoved(false),
+      mLabelHold(false),
+      mOrientationGlobeHidden(false),
+      mShadedMode(false),
+      mDocTransparency(1.0f),
+      mAllTilesLoaded(false),
+      mRetryCountdown(kFirstRetryTicks),
+      mPrintStart(0),
+      mPrintWaitMs(kPrintWaitMs),
+      mInertiaLat(0),
+      mInertiaLon(0),
+      mTurnLat(0),
+      mTurnLon(0),
+      mFlyStep(0),
+      mFlySteps(0),
+      mFlyZoomOutSteps(0),
+      mFlyLon(0),
+      mFlyLat(0),
+      mFlyHeading(0),
+      mFlyTilt(0),
+      mFlyZoomOut(0),
+      mFlyZoomIn(0),
+      mFlyToActive(false),
+      mCloudAnimation(nullptr),
+      mCycloneAnimation(nullptr),
+      mActive3DObject(nullptr) {
   ClearUserRecord(mUserRecord);
   mOrientationCamera.Init();
 }
 
 // The renderer, the level ellipsoids, the relief patches and the texture arrays belong to the whole
-// run and are not freed here.
+// run and are not freed here. The texture worker, the last member, goes first.
 C3DTerrax::~C3DTerrax() = default;
 
 bool C3DTerrax::IsRegionalAtlasCode(int32_t code) { return ::IsRegionalAtlasCode(code); }

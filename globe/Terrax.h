@@ -12,7 +12,12 @@
 #include <vector>
 
 #include "content/FileCache.h"
+#include "globe/LevelOfDetail.h"
 #include "globe/TerraxParameter.h"
+#include "globe/TexLoadList.h"
+#include "globe/TextureCache.h"
+#include "globe/TextureThread.h"
+#include "globe/TileRequests.h"
 #include "graphics/DocumentPatch.h"
 #include "graphics/DrawLine.h"
 #include "graphics/Ellipsoid.h"
@@ -46,8 +51,6 @@ struct SDrawStyle {
   float mColor[4];  // red, green, blue, alpha
 };
 
-// The earth's levels of detail: 0 (the whole earth in 10 x 5 tiles) to 14.
-constexpr int kLevelCount = 15;
 // The relief patches drawn over the tiles of the finest relief level.
 constexpr int kProfilePatchCount = 256;
 
@@ -67,6 +70,13 @@ extern const float kEarthColor[4];
 
 class C3DTerrax : public CTerraxParameter {
  public:
+  // A pass that brought no tile is followed by the next round only after this many ticks, doubled
+  // with every further such pass up to kLastRetryTicks (about 15 s at 16 ms a tick).
+  static constexpr int32_t kFirstRetryTicks = 30;
+  static constexpr int32_t kLastRetryTicks = 960;
+  // Print mode waits at most this long for the visible tiles.
+  static constexpr uint32_t kPrintWaitMs = 60000;
+
   // Everything empty, the renderer made (no context yet), render mode 3, ready; no OpenGL call
   // beyond the spheres' GLU quadrics.
   C3DTerrax();
@@ -120,12 +130,137 @@ class C3DTerrax : public CTerraxParameter {
   void SetButtonState(const char* name, bool pressed);
   void InterfaceSetOptionButton(const char* group, const char* option);
 
-  // Defined by the code of the other parts of the program: the server link, the streaming, the
-  // interaction tools.
+  // Levels of detail.
+
+  // The level for the zoom distance (mLevel), capped by mMaxLevel; the clip planes follow a change.
+  int GetLevelParams();
+  // The level's near and far planes to the renderer (levels outside 0 to 14: those of level 0).
+  void SetLevelClipPlanes(int level);
+  // Switches the base map: the worker stops, every slot is fetched anew, the base map's textures and
+  // level limits change, a round follows.
+  void SetMapType(int type);
+  // mCenterLon and mCenterLat from the view's rotations; with tile (two ints), the x and y of the
+  // centre's tile at mLevel.
+  void UpdateLonLat(int32_t* tile = nullptr);
+
+  // Visible tiles, found by feedback passes on the window thread (the context current).
+
+  // Fills mVisibleSegmentsSet and mVisibleSegmentList for the target level a (0 to 14; anything
+  // else leaves both empty).
+  void GetVisibleSegments(int a);
+  // One tile, unless rejected; from level 10 on also its eight neighbours.
+  void AddVisibleSegment(const CSegment& tile);
+  // The children of a tile at the next level into the set.
+  static void AddChildSegments(const CSegment& tile, std::set<CSegment>& children);
+  // Draws the candidate list at mTestLevel for the feedback pass (GL_FEEDBACK) or the colour pass
+  // (GL_SELECT).
+  void DrawErdeSegmentList(GLenum renderMode);
+  void DebugShowVisibleSegments();
+
+  // The texture cache's upload and the streaming round.
+
+  // The handler of the worker's hand-over (WM_USER+2): uploads the fetched tiles into their slots,
+  // rejects empty ones, and decides whether a further round follows.
+  void LoadTextureCache();
+  // The relief geometry of an uploaded tile whose record carried heights (relief option on).
+  void CreateProfileTexElem(CTexLoadElem& element);
+  // One streaming round; false when the worker was busy and nothing was done.
+  bool ReloadCache2();
+  // The round's requests from the visible tiles, into the request list.
+  void InitCacheLoading();
+  // The worker runs a pass or has been asked for one.
+  bool IsLoaderBusy();
+  // The tile disk cache at start-up: compaction above 64 MiB (with its intro frames), then the index.
+  void InitTileDiskCache();
+
+  // The texture worker.
+
+  // Starts the worker (start-up; the stop protocol starts a new one when it gives one up).
+  void StartTextureThread();
+  // The stop protocol: on return the worker is idle and the request list the window thread's.
+  void StopTextureThread();
+
+  // The split base-map textures.
+
+  // The RGB picture cut into columns x rows patch textures, row-major from the top left; names 0
+  // when the file cannot be read as an RGB picture. The array is new[], kept for the whole run.
+  GLuint* CreateSplitTextures(const char* file, int columns, int rows, const STextureParams& params);
+  // Loads the patches of another picture into the textures (re-specified when its size differs).
+  void ReplaceSplitTextures(const char* file, GLuint* textures, int columns, int rows);
+
+  // Frame composition: the renderer's frames, which draw the globe's objects in their order, and
+  // the globe's drawing steps. The OpenGL context is current.
+
+  // The 3D part of a frame: clear, projection, camera (its matrices kept in the renderer), the earth,
+  // the line layers, the drawings, the objects, the signs and the labels.
+  void DrawScene(bool forCapture);
+  void DrawFrame();            // the globe view; in print mode the first complete frame is written
+  void DrawSceneForCapture();  // the scene without interface and cursor, with the credit strip
+  void DrawEndScreen();        // render mode 2
+  void IntroAction();          // one interface-only frame during start-up
+  void DrawEarthOnly();        // the position tile alone, for the measuring tools
+  void SetCamera();            // the camera step of every pass
+  void Begin2D();              // window pixels, origin bottom left
+  void DrawErde();
+  void DrawDocumentPatches();
+  void DrawCredits();
+  void DrawText(const char* text, float x, float y);
+  void DrawThumbnails();
+  void DrawInterfaceOnly();
+  void DrawOrientationGlobe();
+  void CreatePositionTexture();
+  void DrawPositionPatch();
+  // The byte of mTownDrawState that belongs to a legend button id (28 to 34); other ids do nothing.
+  void SetDisplayOption(int id, uint8_t value);
+
+  // View motion and animated objects.
+
+  // Turns the view by a movement in degrees, with the latitude limit and the inertia's steps.
+  void RotateGlobe(float dx, float dy);
+  // One step of the fly-to; false when no step remains.
+  bool FlyStep();
+  // Window coordinates of a point on the globe's surface in the last frame; z may be null.
+  void ProjectLonLat(float lon, float lat, float* x, float* y, float* z);
+  void StartAnimation(int number);
+  // A placed 3D model from the file; *out gets the element when the model loaded.
+  void Activate3DObject(C3DObjectListElem** out, const char* file, float radius, float scale, const float* colour);
+
+  // Defined by the code of the other parts of the program: the server link, the overlays, the
+  // documents, the interaction tools.
   bool DownloadFile(const char* serverPath, const char* localFile);
   void ShowMessageKnot(const char* line1, const char* line2);
   void HideMessageKnot();
-  GLuint* CreateSplitTextures(const char* file, int columns, int rows, const STextureParams& params);
+  // The frame steps and streaming steps of the overlays (line layers, towns, graticule, labels).
+  void DrawLines();
+  void DrawTowns();
+  void DrawGradnetz();
+  void DrawGradnetzText();
+  void DrawStringList();
+  void DrawObjectLists();
+  void UpdateVisibleStrings();
+  void LoadLineSegments();
+  void RemoveUnusedLineSegments();
+  void MarkDrawablePolylines();  // the line tile list's, for mLevel
+  // Worker thread: the overlay lists fetch their new tiles, then both vectors of new tiles are
+  // emptied; the second only empties them (after an aborted pass).
+  void FetchNewOverlaySegments();
+  void ClearNewOverlaySegments();
+  // The documents.
+  void UpdateDocumentProfiles();
+  void LayoutLegend(int width, int height);
+  // The interaction tools: their frame steps, the view action and the interface helpers.
+  void Redraw();
+  void DrawInterface();
+  void DrawBackdraw();
+  void DrawTessObjects();
+  void DrawSigns();
+  void DrawToolCursor();
+  void DrawMeasureText();
+  void Action(int zoomStep, int mode);
+  void UpdateZoomSlider();
+  void SetHeading();
+  void UpdateAnimationState();
+  void SetText(const char* element, const char* text);
   void InitButtonMapLegend();
   void InitButtonMapMain();
   void InterfaceRequest(int kind, int a, int b);
@@ -186,7 +321,67 @@ class C3DTerrax : public CTerraxParameter {
   SDrawStyle mLineStyle;
   GLuint* mBaseTextures;  // the 10 x 5 textures of the level-0 base map; null until made, never freed
   STextureParams mBaseTextureParams;
+
+  // The view centre, refreshed every frame (UpdateLonLat).
+  float mCenterLon;
+  float mCenterLat;
+  // The frame update's refresh countdown (ticks until a round, 0: none running) and view-moved mark.
+  int32_t mRefreshCountdown;
+  bool mViewMoved;
+  // The label lists' hold mark: their visibility is not recomputed while it is set.
+  bool mLabelHold;
+  // The interaction tools' mode flag that hides the orientation globe.
+  bool mOrientationGlobeHidden;
+  bool mShadedMode;        // the earth lit and untextured
+  float mDocTransparency;  // of the document patches, 1.0 opaque
+
+  // Streaming.
+  CTextureCache mTextureCache;   // 256 slots of 256 x 256
+  CTileRequests mTileRequests;   // the last round's requests and its queued count
+  bool mAllTilesLoaded;          // the last round queued nothing or everything
+  // Ticks before a round is tried again after a pass in which no tile arrived (offline, or a
+  // server that does not answer); it grows with every such pass and falls back when a tile comes.
+  int32_t mRetryCountdown;
+  // Print mode: the tick of the first frame, and the longest wait for the visible tiles before the
+  // frame is written with what has arrived.
+  uint64_t mPrintStart;
+  uint32_t mPrintWaitMs;
+  CTexLoadElem mRequestElems[2];  // two request elements of the object
+  // The measuring tools' tile; its texture is the position ramp.
+  CTexLoadElem mPositionTile;
+  STileFetch mTileFetch;  // what the worker's tile fetch uses
+
+  // View motion.
+  double mInertiaLat, mInertiaLon;  // the last turn step, which the inertia continues
+  double mTurnLat, mTurnLon;        // the speeds of a turn request
+  // The fly-to record, filled when a document is activated.
+  int32_t mFlyStep, mFlySteps, mFlyZoomOutSteps;
+  float mFlyLon, mFlyLat, mFlyHeading, mFlyTilt, mFlyZoomOut, mFlyZoomIn;
+  bool mFlyToActive;  // the fly-to mark, which hides the towns
+  CGL_TextureAnimation* mCloudAnimation;    // made on first use, never freed
+  CGL_TextureAnimation* mCycloneAnimation;  // made on first use, never freed
+  C3DObjectListElem* mActive3DObject;       // the model last activated, or null
+
+  // The texture worker. The last member: it is destroyed first, and its destructor joins every
+  // worker before the members a pass uses go.
+  CTextureThread mTextureThread;
 };
+
+// The globe's steps of the picking passes, for the graphics library's host table: the feedback pass
+// of the visible-tile search and the colour pass of ReadPickColor, over Terrax3D's candidate list.
+void DrawFeedbackPass(COpenGL& renderer);
+void DrawColourPickPass(COpenGL& renderer);
+
+// Brings an angle in degrees into [0, 360) by whole turns (a value that is not finite becomes 0).
+void WrapAngle360(double& angle);
+
+// Front and back material: diffuse white, ambient and emission black; the current colour white.
+void SetDefaultMaterial();
+// The label lists' scale: gZoomDistanceKm / 90.
+float GetLabelScale();
+void MultMatrixd(const double* m);
+// The interaction tools' crosshair in the window's middle.
+void DrawCrosshair();
 
 // Defined by the globe's overlay code: the line layer's visible flag; clip plane 0 through the
 // globe's centre plane, so that what lies behind the globe is not drawn.

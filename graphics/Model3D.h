@@ -115,10 +115,14 @@ class C3DObjectListElem : public CListElem<C3DObjectListElem>, public CGL_3DObje
   int32_t mElemFlags = 0;
   std::string mName;
   float mSizes[3] = {0, 0, 0};
+  float mRadius = 0;  // the radius of an animated model's path, in globe units
 };
 
 class C3DObjectList : public CList<C3DObjectListElem> {
  public:
+  // A new element at the end of the list (counted); the list owns it. CList::Delete unlinks and
+  // destroys one.
+  C3DObjectListElem* AddNew() { return AddTail(); }
   // Draws every built element from the newest to the oldest with its motion and object matrices.
   void DrawObjectList1();
   C3DObjectListElem* FindById(int32_t id);

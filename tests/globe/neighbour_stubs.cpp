@@ -7,10 +7,14 @@ namespace neighbours {
 
 std::vector<std::string> gCalls;
 std::map<std::string, std::string> gServerFiles;
+std::atomic<int> gOverlayFetches{0};
+std::atomic<int> gOverlayClears{0};
 
 void Reset() {
   gCalls.clear();
   gServerFiles.clear();
+  gOverlayFetches = 0;
+  gOverlayClears = 0;
 }
 
 std::vector<std::string> CallsOf(const std::string& prefix) {
@@ -52,12 +56,6 @@ void C3DTerrax::ShowMessageKnot(const char* line1, const char* line2) {
 }
 void C3DTerrax::HideMessageKnot() { Record("HideMessageKnot"); }
 
-GLuint* C3DTerrax::CreateSplitTextures(const char* file, int columns, int rows, const STextureParams& params) {
-  Record(std::string("CreateSplitTextures ") + file + " " + S(columns) + " " + S(rows) + " " + S(params.mMinFilter) +
-         " " + S(params.mMagFilter) + " " + S(params.mMipmap));
-  return new GLuint[static_cast<size_t>(columns) * rows]();
-}
-
 void C3DTerrax::InitButtonMapLegend() { Record("InitButtonMapLegend"); }
 void C3DTerrax::InitButtonMapMain() { Record("InitButtonMapMain"); }
 void C3DTerrax::InterfaceRequest(int kind, int a, int b) { Record("InterfaceRequest " + S(kind) + " " + S(a) + " " + S(b)); }
@@ -77,3 +75,37 @@ void SetBackClipPlane() {
   glClipPlane(GL_CLIP_PLANE0, plane);
   glEnable(GL_CLIP_PLANE0);
 }
+
+// The overlays' frame and streaming steps.
+void C3DTerrax::DrawLines() { Record("DrawLines"); }
+void C3DTerrax::DrawTowns() { Record("DrawTowns"); }
+void C3DTerrax::DrawGradnetz() { Record("DrawGradnetz"); }
+void C3DTerrax::DrawGradnetzText() { Record("DrawGradnetzText"); }
+void C3DTerrax::DrawStringList() { Record("DrawStringList"); }
+void C3DTerrax::DrawObjectLists() { Record("DrawObjectLists"); }
+void C3DTerrax::UpdateVisibleStrings() { Record("UpdateVisibleStrings"); }
+void C3DTerrax::LoadLineSegments() { Record("LoadLineSegments"); }
+void C3DTerrax::RemoveUnusedLineSegments() { Record("RemoveUnusedLineSegments"); }
+void C3DTerrax::MarkDrawablePolylines() { Record("MarkDrawablePolylines " + S(mLevel)); }
+// Worker thread: the calls are counted, not recorded (the record belongs to the window thread).
+void C3DTerrax::FetchNewOverlaySegments() { ++neighbours::gOverlayFetches; }
+void C3DTerrax::ClearNewOverlaySegments() { ++neighbours::gOverlayClears; }
+
+// The documents.
+void C3DTerrax::UpdateDocumentProfiles() { Record("UpdateDocumentProfiles"); }
+void C3DTerrax::LayoutLegend(int width, int height) { Record("LayoutLegend " + S(width) + " " + S(height)); }
+
+// The interaction tools.
+void C3DTerrax::Redraw() { Record("Redraw"); }
+void C3DTerrax::DrawInterface() { Record("DrawInterface"); }
+void C3DTerrax::DrawBackdraw() { Record("DrawBackdraw"); }
+void C3DTerrax::DrawTessObjects() { Record("DrawTessObjects"); }
+void C3DTerrax::DrawSigns() { Record("DrawSigns"); }
+void C3DTerrax::DrawToolCursor() { Record("DrawToolCursor"); }
+void C3DTerrax::DrawMeasureText() { Record("DrawMeasureText"); }
+void C3DTerrax::Action(int zoomStep, int mode) { Record("Action " + S(zoomStep) + " " + S(mode)); }
+void C3DTerrax::UpdateZoomSlider() { Record("UpdateZoomSlider"); }
+void C3DTerrax::SetHeading() { Record("SetHeading"); }
+void C3DTerrax::UpdateAnimationState() { Record("UpdateAnimationState"); }
+void C3DTerrax::SetText(const char* element, const char* text) { Record(std::string("SetText ") + element + " " + text); }
+void DrawCrosshair() { Record("DrawCrosshair"); }

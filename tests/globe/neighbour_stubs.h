@@ -1,7 +1,8 @@
-// Stand-ins for the main globe object's methods that the server link, the streaming, the overlays and
+// Stand-ins for the main globe object's methods that the server link, the overlays, the documents and
 // the interaction tools define: every call is recorded in order, and downloads write what the test
 // put on the "server".
 #pragma once
+#include <atomic>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@ namespace neighbours {
 extern std::vector<std::string> gCalls;
 // Server path -> the file's bytes; a path not in the map cannot be downloaded.
 extern std::map<std::string, std::string> gServerFiles;
+// The overlay fetch and its clearing after an aborted pass, which run on the texture worker.
+extern std::atomic<int> gOverlayFetches;
+extern std::atomic<int> gOverlayClears;
 
 void Reset();
 // The recorded calls whose line starts with the prefix.

@@ -1,0 +1,36 @@
+// The steps of the globe's frame and streaming whose work belongs to the overlays (line layers,
+// towns, graticule, labels), the documents and the interaction tools, each with a body that does
+// nothing and changes no state. The program links these until the owner's own definitions take
+// their place; the tests link recording stand-ins instead.
+#include "globe/Terrax.h"
+
+void C3DTerrax::DrawLines() {}
+void C3DTerrax::DrawTowns() {}
+void C3DTerrax::DrawGradnetz() {}
+void C3DTerrax::DrawGradnetzText() {}
+void C3DTerrax::DrawStringList() {}
+void C3DTerrax::DrawObjectLists() {}
+void C3DTerrax::UpdateVisibleStrings() {}
+void C3DTerrax::LoadLineSegments() {}
+void C3DTerrax::RemoveUnusedLineSegments() {}
+void C3DTerrax::MarkDrawablePolylines() {}
+void C3DTerrax::FetchNewOverlaySegments() {}
+void C3DTerrax::ClearNewOverlaySegments() {}
+
+void C3DTerrax::UpdateDocumentProfiles() {}
+void C3DTerrax::LayoutLegend(int, int) {}
+
+void C3DTerrax::Redraw() {}
+void C3DTerrax::DrawInterface() {}
+void C3DTerrax::DrawBackdraw() {}
+void C3DTerrax::DrawTessObjects() {}
+void C3DTerrax::DrawSigns() {}
+void C3DTerrax::DrawToolCursor() {}
+void C3DTerrax::DrawMeasureText() {}
+void C3DTerrax::Action(int, int) {}
+void C3DTerrax::UpdateZoomSlider() {}
+void C3DTerrax::SetHeading() {}
+void C3DTerrax::UpdateAnimationState() {}
+void C3DTerrax::SetText(const char*, const char*) {}
+
+void DrawCrosshair() {}
