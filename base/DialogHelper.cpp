@@ -53,10 +53,7 @@ void DialogHelper::GetItemText(plat::DialogWindow* dialog, int id, char* buffer,
 void DialogHelper::FocusItem(int id) { plat::SetDlgItemFocus(mDialog, id); }
 
 void DialogHelper::CenteredPosition(int width, int height, int screenWidth, int screenHeight, int* x, int* y) {
-  const int cx = screenWidth / 2 - width / 2;
-  const int cy = screenHeight / 2 - height / 2;
-  if (x) *x = cx < 0 ? 0 : cx;
-  if (y) *y = cy < 0 ? 0 : cy;
+  plat::CentredPosition(width, height, screenWidth, screenHeight, x, y);
 }
 
 void DialogHelper::CenterWindow(plat::DialogWindow* window, int screenWidth, int screenHeight) {

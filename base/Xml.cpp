@@ -34,9 +34,9 @@ enum EState { IN_TAG = 0, IN_CONTENT = 1, AFTER_END = 2, IN_BRACKETS = 3, IN_DEC
 
 constexpr int kStackSize = 32;
 
-// Turns the predefined entities and numeric references up to 255 back into their bytes; anything
-// else stays as it is.
-std::string DecodeEntities(const std::string& s) {
+}  // namespace
+
+std::string DecodeXmlEntities(const std::string& s) {
   if (s.find('&') == std::string::npos) return s;
   static const struct {
     const char* name;
@@ -90,8 +90,6 @@ std::string DecodeEntities(const std::string& s) {
   }
   return out;
 }
-
-}  // namespace
 
 // The character state machine of the reader.
 class CXml::Machine {
@@ -196,7 +194,7 @@ class CXml::Machine {
   void Close() {
     if (mCurrent == mRoot) return;  // an end tag with nothing open is ignored
     CXmlKnot* e = mCurrent;
-    e->mContent = DecodeEntities(mContent);
+    e->mContent = DecodeXmlEntities(mContent);
     mCurrent = e->mParent;
     mCurrent->mChildren.push_back(e);
   }

@@ -46,6 +46,10 @@ void CKnotT<CXmlElem>::Print(int32_t level);
 
 using CXmlKnot = CKnotT<CXmlElem>;
 
+// The text with the predefined entities and the numeric references up to 255 turned back into their
+// bytes, as the reader does for contents; anything else stays as it is.
+std::string DecodeXmlEntities(const std::string& text);
+
 class CXml : public CKnotT<CXmlElem> {
  public:
   CXml();

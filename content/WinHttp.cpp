@@ -1,7 +1,6 @@
 #include "content/WinHttp.h"
 
 #include <memory>
-#include <vector>
 
 #include "base/Exception.h"
 #include "platform/library.h"
@@ -23,12 +22,6 @@ namespace {
 
 enum Slot { kClose, kDelete, kGetErrorCode, kGetFile, kGetProxy, kInit, kOpen, kReceive, kSetMethod };
 
-// A loaded library stays loaded until the process ends.
-void KeepLoaded(std::unique_ptr<plat::Library> library) {
-  static auto* loaded = new std::vector<std::unique_ptr<plat::Library>>();
-  loaded->push_back(std::move(library));
-}
-
 }  // namespace
 
 bool CWinHttp::Init(ProxyRecord* proxy) {
@@ -41,7 +34,7 @@ bool CWinHttp::Init(ProxyRecord* proxy, const std::string& libraryPath) {
     std::unique_ptr<plat::Library> library = plat::Library::Open(libraryPath);
     if (!library) throw CException(1, libraryPath.c_str());
     int missing = plat::BindExports(*library, kExportNames, kEntryCount, mSlots);
-    KeepLoaded(std::move(library));
+    plat::KeepLoaded(std::move(library));
     if (missing >= 0) throw CException(2, kMessageNames[missing]);
   } catch (const CException& e) {
     std::string text = e.mCode == 1 ? "DLL nicht gefunden: " + plat::Utf8ToCp1252(e.mText)

@@ -19,20 +19,24 @@ bool EnsureGtk();
 using ModalPump = std::function<void()>;
 ModalPump SetGtkModalPump(ModalPump pump);
 
+// Runs a modal GTK loop of GTK's own with the pump turning; returns what run returns.
+int RunWithGtkModalPump(const std::function<int()>& run);
+
 // Runs a GtkDialog* modally (gtk_dialog_run) with the pump turning, as a nested loop of the window
-// layer (ModalScope); returns the response id.
-// Dialogs run this way may nest.
-int RunGtkDialog(void* gtkDialog);
+// layer (ModalScope); returns the response id. The handle, when given, is another name the program
+// knows the dialog by (a DialogWindow* of dialogs.h): a message box owned by it stands above the
+// dialog as well. Dialogs run this way may nest.
+int RunGtkDialog(void* gtkDialog, const void* handle = nullptr);
 
 // Ends the innermost dialog that RunGtkDialog is running with the response id, as a press of one of
 // its buttons would (a host that must end a dialog, a test that answers one); false when none runs.
 bool EndInnermostGtkDialog(int response);
 
-// A message box as a GTK dialog: the caption as its title, the text, the buttons of the flags (German
-// labels), the icon of the flags; modal to its owner when the owner is a dialog that RunGtkDialog is
-// running, else kept above other windows. The close box answers Cancel (No for a yes/no box, OK for a
-// box with OK alone). Without a display the box is printed to stderr. Programs with GTK dialogs
-// install it with SetMessageBoxBackend.
+// A message box as a GTK dialog: the caption as its title, the text, the buttons of the flags
+// (BoxButtons), the icon of the flags; modal to its owner when the owner is a dialog that
+// RunGtkDialog is running, else kept above other windows. The close box answers ClosedBoxAnswer.
+// Without a display the box is printed to stderr. Programs with GTK dialogs install it with
+// SetMessageBoxBackend.
 int ShowGtkMessageBox(const MessageBoxRequest& request);
 
 }  // namespace plat

@@ -1,6 +1,7 @@
 #include <gtk/gtk.h>
 #include <gtk/gtkunixprint.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,12 +21,6 @@ FileDialogHandler gFileDialogHandler;
 void FlushGtk() {
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
-
-// Dialog units of the dialog font ("MS Shell Dlg", 8 points, 96 dpi): an average character is 6
-// pixels wide and 13 high; a horizontal unit is a quarter of the width, a vertical one an eighth of
-// the height.
-int UnitsToPixelsX(int units) { return units * 6 / 4; }
-int UnitsToPixelsY(int units) { return units * 13 / 8; }
 
 }  // namespace
 
@@ -142,6 +137,7 @@ struct DialogWindow {
   GtkWidget* window = nullptr;
   std::map<int, GtkWidget*> items;
   DLGPROC procedure = nullptr;
+  void* userData = nullptr;
   bool ended = false;
   intptr_t result = 0;
   bool quiet = false;  // a change made by the program itself sends no WM_COMMAND
@@ -154,15 +150,97 @@ struct Command {
   int id;
 };
 
-void OnCommand(GtkWidget*, gpointer data) {
+void SendCommand(DialogWindow* dialog, int id) {
+  if (!dialog->quiet && !dialog->ended) dialog->procedure(dialog, WM_COMMAND, static_cast<WPARAM>(id), 0);
+}
+
+void OnClicked(GtkWidget*, gpointer data) {
   auto* c = static_cast<Command*>(data);
-  if (!c->dialog->quiet && !c->dialog->ended) c->dialog->procedure(c->dialog, WM_COMMAND, static_cast<WPARAM>(c->id), 0);
+  SendCommand(c->dialog, c->id);
+}
+
+void OnToggled(GtkWidget* w, gpointer data) {
+  auto* c = static_cast<Command*>(data);
+  // A radio button reports the click that checks it, not the uncheck of the one it replaces.
+  if (GTK_IS_RADIO_BUTTON(w) && !gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(w))) return;
+  SendCommand(c->dialog, c->id);
 }
 
 GtkWidget* Item(DialogWindow* dialog, int id) {
   if (!dialog) return nullptr;
   auto it = dialog->items.find(id);
   return it == dialog->items.end() ? nullptr : it->second;
+}
+
+// Pixels per dialog unit in the font the dialog shows its texts in: a quarter of the average width
+// of the 52 letters, an eighth of the line height.
+struct DialogUnits {
+  double x = 6.0 / 4;
+  double y = 13.0 / 8;
+  int X(int units) const { return static_cast<int>(units * x); }
+  int Y(int units) const { return static_cast<int>(units * y); }
+};
+
+DialogUnits MeasureDialogUnits(GtkWidget* window) {
+  DialogUnits units;
+  PangoLayout* layout =
+      gtk_widget_create_pango_layout(window, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  int width = 0;
+  int height = 0;
+  pango_layout_get_pixel_size(layout, &width, &height);
+  g_object_unref(layout);
+  if (width > 0 && height > 0) {  // else the units of an 8-point dialog font at 96 dpi
+    units.x = width / 52.0 / 4;
+    units.y = height / 8.0;
+  }
+  return units;
+}
+
+GtkWidget* MakeControl(const DialogControl& c, GSList** radioGroup, const char** signal) {
+  const std::string text = Cp1252ToUtf8(c.text);
+  GtkWidget* w = nullptr;
+  *signal = nullptr;
+  if (c.kind != ControlKind::RadioButton) *radioGroup = nullptr;
+  switch (c.kind) {
+    case ControlKind::Text:
+      w = gtk_label_new(text.c_str());
+      gtk_label_set_xalign(GTK_LABEL(w), 0.0f);
+      gtk_label_set_line_wrap(GTK_LABEL(w), TRUE);
+      break;
+    case ControlKind::Edit:
+    case ControlKind::Password:
+      w = gtk_entry_new();
+      gtk_entry_set_text(GTK_ENTRY(w), text.c_str());
+      // The template's width, not GTK's minimum of some characters.
+      gtk_entry_set_width_chars(GTK_ENTRY(w), 1);
+      gtk_entry_set_activates_default(GTK_ENTRY(w), TRUE);
+      if (c.kind == ControlKind::Password) {
+        gtk_entry_set_visibility(GTK_ENTRY(w), FALSE);
+        gtk_entry_set_input_purpose(GTK_ENTRY(w), GTK_INPUT_PURPOSE_PASSWORD);
+      }
+      break;
+    case ControlKind::CheckBox:
+      w = gtk_check_button_new_with_label(text.c_str());
+      *signal = "toggled";
+      break;
+    case ControlKind::RadioButton:
+      w = gtk_radio_button_new_with_label(*radioGroup, text.c_str());
+      *radioGroup = gtk_radio_button_get_group(GTK_RADIO_BUTTON(w));
+      *signal = "toggled";
+      break;
+    case ControlKind::GroupBox:
+      w = gtk_frame_new(text.empty() ? nullptr : text.c_str());
+      break;
+    case ControlKind::Button:
+    case ControlKind::DefaultButton:
+      w = gtk_button_new_with_label(text.c_str());
+      *signal = "clicked";
+      break;
+    case ControlKind::Picture:
+      w = gtk_image_new_from_file(c.text.c_str());
+      break;
+  }
+  return w;
 }
 
 }  // namespace
@@ -176,72 +254,45 @@ intptr_t DialogBox(const DialogTemplate& dialogTemplate, HWND, DLGPROC procedure
   gtk_window_set_title(window, Cp1252ToUtf8(dialogTemplate.title).c_str());
   gtk_window_set_resizable(window, FALSE);
   gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  const DialogUnits units = MeasureDialogUnits(dialog.window);
   GtkWidget* fixed = gtk_fixed_new();
-  gtk_widget_set_size_request(fixed, UnitsToPixelsX(dialogTemplate.width), UnitsToPixelsY(dialogTemplate.height));
+  gtk_widget_set_size_request(fixed, units.X(dialogTemplate.width), units.Y(dialogTemplate.height));
   gtk_container_add(GTK_CONTAINER(gtk_dialog_get_content_area(GTK_DIALOG(dialog.window))), fixed);
 
   std::vector<std::unique_ptr<Command>> commands;
   GSList* radioGroup = nullptr;
   for (const DialogControl& c : dialogTemplate.controls) {
-    const std::string text = Cp1252ToUtf8(c.text);
-    GtkWidget* w = nullptr;
     const char* signal = nullptr;
-    if (c.kind != ControlKind::RadioButton) radioGroup = nullptr;
-    switch (c.kind) {
-      case ControlKind::Text:
-        w = gtk_label_new(text.c_str());
-        gtk_label_set_xalign(GTK_LABEL(w), 0.0f);
-        gtk_label_set_line_wrap(GTK_LABEL(w), TRUE);
-        break;
-      case ControlKind::Edit:
-      case ControlKind::Password:
-        w = gtk_entry_new();
-        gtk_entry_set_text(GTK_ENTRY(w), text.c_str());
-        gtk_entry_set_visibility(GTK_ENTRY(w), c.kind == ControlKind::Edit ? TRUE : FALSE);
-        gtk_entry_set_activates_default(GTK_ENTRY(w), TRUE);
-        break;
-      case ControlKind::CheckBox:
-        w = gtk_check_button_new_with_label(text.c_str());
-        signal = "toggled";
-        break;
-      case ControlKind::RadioButton:
-        w = gtk_radio_button_new_with_label(radioGroup, text.c_str());
-        radioGroup = gtk_radio_button_get_group(GTK_RADIO_BUTTON(w));
-        signal = "toggled";
-        break;
-      case ControlKind::GroupBox:
-        w = gtk_frame_new(text.c_str());
-        break;
-      case ControlKind::Button:
-      case ControlKind::DefaultButton:
-        w = gtk_button_new_with_label(text.c_str());
-        signal = "clicked";
-        break;
-      case ControlKind::Picture:
-        w = gtk_image_new_from_file(c.text.c_str());
-        break;
-    }
-    gtk_widget_set_size_request(w, UnitsToPixelsX(c.width), UnitsToPixelsY(c.height));
-    gtk_fixed_put(GTK_FIXED(fixed), w, UnitsToPixelsX(c.x), UnitsToPixelsY(c.y));
+    GtkWidget* w = MakeControl(c, &radioGroup, &signal);
+    if (c.kind != ControlKind::Picture) gtk_widget_set_size_request(w, units.X(c.width), units.Y(c.height));
+    gtk_fixed_put(GTK_FIXED(fixed), w, units.X(c.x), units.Y(c.y));
     if (c.kind == ControlKind::DefaultButton) {
       gtk_widget_set_can_default(w, TRUE);
       gtk_window_set_default(window, w);
     }
     if (signal) {
       commands.push_back(std::make_unique<Command>(Command{&dialog, c.id}));
-      g_signal_connect(w, signal, G_CALLBACK(&OnCommand), commands.back().get());
+      g_signal_connect(w, signal, G_CALLBACK(std::strcmp(signal, "clicked") == 0 ? &OnClicked : &OnToggled),
+                       commands.back().get());
     }
-    dialog.items[c.id] = w;
+    if (c.id != -1) dialog.items[c.id] = w;
   }
   // The controls are made visible now, the dialog itself only after WM_INITDIALOG, as on Windows.
   gtk_widget_show_all(gtk_dialog_get_content_area(GTK_DIALOG(dialog.window)));
 
   procedure(&dialog, WM_INITDIALOG, 0, param);
   while (!dialog.ended) {
-    const int response = RunGtkDialog(dialog.window);
-    // Closing the dialog's window is the cancel command; a procedure that ignores it keeps the
-    // dialog open.
-    if (!dialog.ended && response == GTK_RESPONSE_DELETE_EVENT) procedure(&dialog, WM_COMMAND, IDCANCEL, 0);
+    const int response = RunGtkDialog(dialog.window, &dialog);
+    if (dialog.ended) break;
+    if (response == GTK_RESPONSE_DELETE_EVENT) {
+      // Closing the dialog's window is the cancel command; a procedure that ignores it keeps the
+      // dialog open.
+      procedure(&dialog, WM_COMMAND, IDCANCEL, 0);
+    } else if (response >= 0) {
+      // A response from outside the dialog's own controls (EndInnermostGtkDialog) is that control's
+      // press.
+      procedure(&dialog, WM_COMMAND, static_cast<WPARAM>(response), 0);
+    }
   }
   dialog.quiet = true;
   gtk_widget_destroy(dialog.window);
@@ -256,6 +307,12 @@ void EndDialog(DialogWindow* dialog, intptr_t result) {
   // Ends gtk_dialog_run when it runs; before it runs, DialogBox sees the flag.
   gtk_dialog_response(GTK_DIALOG(dialog->window), GTK_RESPONSE_NONE);
 }
+
+void SetDialogUserData(DialogWindow* dialog, void* data) {
+  if (dialog) dialog->userData = data;
+}
+
+void* GetDialogUserData(DialogWindow* dialog) { return dialog ? dialog->userData : nullptr; }
 
 bool IsDlgButtonChecked(DialogWindow* dialog, int id) {
   GtkWidget* w = Item(dialog, id);
@@ -307,6 +364,13 @@ std::string GetDlgItemText(DialogWindow* dialog, int id, size_t maxLength) {
   return text;
 }
 
+bool LimitDlgItemText(DialogWindow* dialog, int id, int maxLength) {
+  GtkWidget* w = Item(dialog, id);
+  if (!w || !GTK_IS_ENTRY(w) || maxLength <= 0) return false;
+  gtk_entry_set_max_length(GTK_ENTRY(w), maxLength);
+  return true;
+}
+
 bool SetDlgItemFocus(DialogWindow* dialog, int id) {
   GtkWidget* w = Item(dialog, id);
   if (!w) return false;
@@ -321,10 +385,45 @@ bool EnableDlgItem(DialogWindow* dialog, int id, bool enabled) {
   return true;
 }
 
+bool IsDlgItemEnabled(DialogWindow* dialog, int id) {
+  GtkWidget* w = Item(dialog, id);
+  return w && gtk_widget_get_sensitive(w);
+}
+
+bool ClickDlgItem(DialogWindow* dialog, int id) {
+  GtkWidget* w = Item(dialog, id);
+  if (!w || !GTK_IS_BUTTON(w) || !gtk_widget_is_sensitive(w)) return false;
+  gtk_button_clicked(GTK_BUTTON(w));
+  return true;
+}
+
+void CentredPosition(int width, int height, int screenWidth, int screenHeight, int* x, int* y) {
+  const int cx = screenWidth / 2 - width / 2;
+  const int cy = screenHeight / 2 - height / 2;
+  if (x) *x = cx < 0 ? 0 : cx;
+  if (y) *y = cy < 0 ? 0 : cy;
+}
+
 void PlaceDialog(DialogWindow* dialog, int x, int y) {
   if (!dialog) return;
   gtk_window_move(GTK_WINDOW(dialog->window), x, y);
   gtk_window_set_keep_above(GTK_WINDOW(dialog->window), TRUE);
+}
+
+void CentreDialogOnScreen(DialogWindow* dialog) {
+  if (!dialog) return;
+  GdkDisplay* display = gtk_widget_get_display(dialog->window);
+  GdkMonitor* monitor = gdk_display_get_primary_monitor(display);
+  if (!monitor) monitor = gdk_display_get_monitor(display, 0);
+  GdkRectangle screen{0, 0, 0, 0};
+  if (monitor) gdk_monitor_get_geometry(monitor, &screen);
+  int width = 0;
+  int height = 0;
+  GetDialogSize(dialog, &width, &height);
+  int x = 0;
+  int y = 0;
+  CentredPosition(width, height, screen.width, screen.height, &x, &y);
+  PlaceDialog(dialog, screen.x + x, screen.y + y);
 }
 
 void GetDialogSize(DialogWindow* dialog, int* width, int* height) {

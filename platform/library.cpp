@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 #include <strings.h>
 
+#include <vector>
+
 #include "platform/folders.h"
 
 namespace plat {
@@ -19,6 +21,11 @@ std::unique_ptr<Library> Library::Open(const std::string& absolutePath) {
 void* Library::Symbol(const char* name) const {
   if (name == nullptr) return nullptr;
   return dlsym(mHandle, name);
+}
+
+void KeepLoaded(std::unique_ptr<Library> library) {
+  static auto* loaded = new std::vector<std::unique_ptr<Library>>();  // never destroyed
+  if (library) loaded->push_back(std::move(library));
 }
 
 std::string ProgramLibraryPath(const std::string& fileName) {

@@ -22,6 +22,10 @@ class Library {
   void* mHandle;  // never null
 };
 
+// Keeps a bound library loaded until the process ends: a binding's entries are called for the whole
+// run, and no library is ever unloaded.
+void KeepLoaded(std::unique_ptr<Library> library);
+
 // The program folder's file of a library the program names by its Windows file name:
 // "Webbrill.dll" -> "<ProgramDir()>/libWebbrill.so". Empty for a name with a folder in it.
 std::string ProgramLibraryPath(const std::string& fileName);

@@ -29,7 +29,23 @@ bool StderrWanted() {
 
 }  // namespace
 
-int DefaultBoxAnswer(unsigned flags) { return (flags & 0xFu) == MB_YESNO ? IDYES : IDOK; }
+std::vector<BoxButton> BoxButtons(unsigned flags) {
+  switch (flags & 0xFu) {
+    case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "Abbrechen"}};
+    case MB_YESNO: return {{IDYES, "Ja"}, {IDNO, "Nein"}};
+    default: return {{IDOK, "OK"}};
+  }
+}
+
+int DefaultBoxAnswer(unsigned flags) { return BoxButtons(flags).front().id; }
+
+int ClosedBoxAnswer(unsigned flags) {
+  switch (flags & 0xFu) {
+    case MB_OKCANCEL: return IDCANCEL;
+    case MB_YESNO: return IDNO;
+    default: return IDOK;
+  }
+}
 
 int PrintBoxToStderr(const MessageBoxRequest& request) {
   std::string line = "[" + Cp1252ToUtf8(request.caption) + "] " + Cp1252ToUtf8(request.text) + "\n";

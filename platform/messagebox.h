@@ -41,8 +41,20 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 // TERRAX_MESSAGEBOX=stderr; null removes it. Returns the previous one.
 MessageBoxHandler SetMessageBoxBackend(MessageBoxHandler backend);
 
-// The button a box answers with when nobody presses one: IDYES for a yes/no box, else IDOK.
+// A box's button: the answer it gives and its label (those of a German system).
+struct BoxButton {
+  int id;
+  const char* label;
+};
+// The buttons of the box kind of the flags in the order they stand: OK and "Abbrechen", "Ja" and
+// "Nein", or OK alone (also for kinds the program does not use). The first is the default button.
+std::vector<BoxButton> BoxButtons(unsigned flags);
+// The button a box answers with when nobody presses one: the default button (IDYES for a yes/no
+// box, else IDOK).
 int DefaultBoxAnswer(unsigned flags);
+// The answer of a box that the user closes without a button (its close box, Escape): IDCANCEL for
+// an OK/Cancel box, IDNO for a yes/no box, IDOK for a box with OK alone.
+int ClosedBoxAnswer(unsigned flags);
 
 // The stderr form of a box: one line "[caption] text" in UTF-8; returns DefaultBoxAnswer.
 int PrintBoxToStderr(const MessageBoxRequest& request);

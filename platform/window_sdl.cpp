@@ -481,28 +481,9 @@ class SdlBackend final : public WindowBackend {
   bool mMinimized = false;
 };
 
-// The buttons of a box kind, with the labels of a German system.
-struct BoxButton {
-  int id;
-  const char* label;
-};
-
 int SdlBackend::ShowMessageBox(const MessageBoxRequest& request) {
-  std::vector<BoxButton> buttons;
-  int closeAnswer = IDOK;
-  switch (request.flags & 0xFu) {
-    case MB_OKCANCEL:
-      buttons = {{IDOK, "OK"}, {IDCANCEL, "Abbrechen"}};
-      closeAnswer = IDCANCEL;
-      break;
-    case MB_YESNO:
-      buttons = {{IDYES, "Ja"}, {IDNO, "Nein"}};
-      closeAnswer = IDNO;
-      break;
-    default:
-      buttons = {{IDOK, "OK"}};
-      break;
-  }
+  const std::vector<BoxButton> buttons = BoxButtons(request.flags);
+  const int closeAnswer = ClosedBoxAnswer(request.flags);
   std::vector<SDL_MessageBoxButtonData> sdlButtons;
   for (size_t i = 0; i < buttons.size(); ++i) {
     Uint32 flags = 0;

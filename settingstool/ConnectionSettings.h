@@ -5,22 +5,24 @@
 #include <string>
 
 #include "content/ServerSettings.h"
+#include "platform/messagebox.h"
 #include "settingstool/SettingsPaths.h"
 
-// The dialog's items.
+// The dialog's items. OK and "Abbrechen" carry the ids of the answers, so that closing the window
+// (IDCANCEL) is "Abbrechen".
 enum EKonfigoItem {
-  IDC_SERVER,        // "Adresse des Servers:"
-  IDC_OWN_PROXY,     // radio button "Proxy-Einstellungen"
-  IDC_PROXY_ADR,     // "Adresse des Proxy-Server:"
-  IDC_PROXY_PORT,    // "Proxy-Port:"
-  IDC_PROXY_NAME,    // "Proxy Benutzername:"
-  IDC_PROXY_PASS,    // "Proxy Passwort:" (hidden characters)
-  IDC_SYSTEM_PROXY,  // radio button "Proxy-Einstellungen des Internet-Explorers verwenden"
-  IDC_SYSTEM_ADR,    // the user's proxy setting, shown only
+  IDC_OK = plat::IDOK,
+  IDC_CANCEL = plat::IDCANCEL,  // "Abbrechen"
+  IDC_SERVER = 1000,            // "Adresse des Servers:"
+  IDC_OWN_PROXY,                // radio button "Proxy-Einstellungen"
+  IDC_PROXY_ADR,                // "Adresse des Proxy-Server:"
+  IDC_PROXY_PORT,               // "Proxy-Port:"
+  IDC_PROXY_NAME,               // "Proxy Benutzername:"
+  IDC_PROXY_PASS,               // "Proxy Passwort:" (hidden characters)
+  IDC_SYSTEM_PROXY,             // radio button "Proxy-Einstellungen des Internet-Explorers verwenden"
+  IDC_SYSTEM_ADR,               // the user's proxy setting, shown only
   IDC_SYSTEM_PORT,
-  IDC_OK,
-  IDC_TEST,          // "Proxy-Einstellungen testen"
-  IDC_CANCEL,        // "Abbrechen"
+  IDC_TEST,                     // "Proxy-Einstellungen testen"
 };
 
 // The dialog window's item operations. Texts are Windows-1252.

@@ -1,22 +1,23 @@
-// The dialog "Server Einstellungen" as a GTK form: the items from top to bottom, their texts, and the
-// presses handed to the dialog procedure.
+// The dialog "Server Einstellungen" as a GTK dialog from a template (platform/dialogs.h): its
+// controls, and the item operations of the dialog procedure on the running dialog.
 #pragma once
-#include <map>
 
-#include "platform/gtk_form.h"
+#include "platform/dialogs.h"
 #include "settingstool/ConnectionSettings.h"
 
 class CKonfigoWindow : public DialogHelper {
  public:
-  // GTK must have been started (plat::EnsureGtk).
   explicit CKonfigoWindow(ConnectionSettingsDialog::SOptions options = ConnectionSettingsDialog::SOptions());
 
-  // Opens the dialog and runs it until it ends: IDOK when the settings were stored, else IDCANCEL.
+  // Opens the dialog and runs it until it ends: IDOK when the settings were stored, else IDCANCEL
+  // (also when no dialog can be shown). GTK must have been started (plat::EnsureGtk).
   int Run();
-  // Presses an item as the user would (a button, or a radio button).
+
+  // While Run runs: presses an item as the user would (a button, or a radio button).
   void Press(int item);
   bool IsItemEnabled(int item) const;
 
+  // While Run runs: the item operations of the dialog procedure.
   void SetText(int item, const std::string& text) override;
   std::string GetText(int item) override;
   void CheckButton(int item, bool checked) override;
@@ -24,14 +25,13 @@ class CKonfigoWindow : public DialogHelper {
   void EnableItem(int item, bool enabled) override;
   void SetFocus(int item) override;
   void CentreAboveAll() override;
+  // The running dialog (a plat::DialogWindow*), the owner of its message boxes; null otherwise.
   void* Window() override;
   void EndDialog(int result) override;
 
  private:
-  int FormId(int item) const;
+  static intptr_t Procedure(plat::DialogWindow* dialog, plat::UINT message, plat::WPARAM wParam, plat::LPARAM lParam);
 
-  plat::GtkForm mForm;
-  std::map<int, int> mFormIds;  // dialog item -> form item
   ConnectionSettingsDialog mProcedure;
-  int mResult = -1;
+  plat::DialogWindow* mDialog = nullptr;  // while Run runs
 };

@@ -12,6 +12,7 @@ packages=(
   xvfb xauth xfonts-base locales curl
   libcairo2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   marble-qt-data xplanet-images iso-codes
+  poppler-utils
 )
 
 missing=()

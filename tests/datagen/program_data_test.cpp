@@ -3,6 +3,8 @@
 // its kind, no two visible elements overlapping unless nested, in every screen and panel state;
 // the font files checked against their pictures and a word drawn through the library against
 // FreeType. Pictures of the laid-out interface go to the build folder for a look.
+#include "interaction/ButtonTables.h"
+#include "interaction/Z3DReslistInterface.h"
 #include "tests/datagen/InterfaceLookups.h"
 #include "tests/support/OffscreenContext.h"
 #include "uiresources/Z3DKinds.h"
@@ -278,10 +280,36 @@ int KindType(datagentest::EKind k) {
   }
 }
 
+// The kind the program expects of a button table's name: the property selectors of the pen and the
+// line are option buttons, every other name a button (only a BUTTON reports its pressed state with a
+// click, and only a BUTTON takes the state the option bits give it).
+datagentest::EKind TableKind(int32_t id) {
+  return id >= FarbeBt_Pen && id <= TranspBt_Line ? datagentest::kOButton : datagentest::kButton;
+}
+
+// The kinds of the registered references, in their order.
+const datagentest::EKind kReferenceKinds[REF_COUNT] = {
+    datagentest::kString, datagentest::kString, datagentest::kFont,   datagentest::kFont,
+    datagentest::kDialog, datagentest::kListBox, datagentest::kString, datagentest::kString,
+    datagentest::kString, datagentest::kSlider, datagentest::kSlider, datagentest::kImage};
+
+// Every name the program looks up: the button tables and the registered references of interaction/,
+// then the fixture's list of the other lookups.
+std::vector<datagentest::SLookup> AllLookups() {
+  std::vector<datagentest::SLookup> all;
+  for (const SButtonName* table : {kLegendButtonTable, kMainButtonTable})
+    for (const SButtonName* row = table; row->mName; ++row) all.push_back({row->mName, TableKind(row->mId)});
+  for (int i = 0; i < REF_COUNT; ++i) all.push_back({kRegisteredReferences[i].mName, kReferenceKinds[i]});
+  for (const datagentest::SLookup& l : datagentest::kInterfaceLookups) all.push_back(l);
+  return all;
+}
+
 TEST(ProgramData, DescriptionDefinesEveryLookupWithItsKind) {
   ASSERT_NE(Library(), nullptr) << dlerror();
   ReadAt(1280, 800);
-  for (const datagentest::SLookup& l : datagentest::kInterfaceLookups) {
+  const std::vector<datagentest::SLookup> all = AllLookups();
+  EXPECT_EQ(all.size(), 211u + 12u + 154u);  // table rows (208 names), references, other lookups
+  for (const datagentest::SLookup& l : all) {
     SCOPED_TRACE(l.name);
     if (l.kind == datagentest::kColour) {
       SZ3DcomData r;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 #include <thread>
 #include <unistd.h>
 
@@ -32,6 +35,31 @@ TEST(MessageBox, RecorderAnswersFromItsScriptThenWithTheDefault) {
   EXPECT_EQ(recorder.Boxes()[2].owner, &owner);
   EXPECT_EQ(recorder.Boxes()[2].flags, MB_OK | MB_SYSTEMMODAL | MB_SETFOREGROUND);
   EXPECT_EQ(recorder.Boxes()[0].caption, "Velmora Minoka-Terrax");
+}
+
+// The rules every box backend follows: the buttons in their order with their labels, the default
+// answer (the first button) and the answer of a box closed without a button.
+TEST(MessageBox, ButtonsAndAnswersOfEachBoxKind) {
+  struct Case {
+    unsigned flags;
+    std::vector<std::pair<int, std::string>> buttons;
+    int unanswered;
+    int closed;
+  };
+  const Case cases[] = {
+      {MB_OK, {{IDOK, "OK"}}, IDOK, IDOK},
+      {MB_OK | MB_ICONERROR | MB_SYSTEMMODAL, {{IDOK, "OK"}}, IDOK, IDOK},
+      {MB_OKCANCEL | MB_ICONWARNING, {{IDOK, "OK"}, {IDCANCEL, "Abbrechen"}}, IDOK, IDCANCEL},
+      {MB_YESNO | MB_ICONQUESTION, {{IDYES, "Ja"}, {IDNO, "Nein"}}, IDYES, IDNO},
+      {0x3 /* yes/no/cancel, not used by the programs */, {{IDOK, "OK"}}, IDOK, IDOK},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::pair<int, std::string>> buttons;
+    for (const BoxButton& b : BoxButtons(c.flags)) buttons.emplace_back(b.id, b.label);
+    EXPECT_EQ(buttons, c.buttons) << std::hex << c.flags;
+    EXPECT_EQ(DefaultBoxAnswer(c.flags), c.unanswered) << std::hex << c.flags;
+    EXPECT_EQ(ClosedBoxAnswer(c.flags), c.closed) << std::hex << c.flags;
+  }
 }
 
 TEST(MessageBox, RecordersNestAndBoxesMayComeFromOtherThreads) {

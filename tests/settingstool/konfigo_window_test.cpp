@@ -21,7 +21,7 @@ using testsupport::ScopedEnv;
 using testsupport::ScopedHome;
 using testsupport::TempDir;
 
-// Steps run one per turn of the modal loop (see the GTK form test).
+// Steps run one per turn of the modal loop (see the platform's GTK dialog test).
 class CScript {
  public:
   explicit CScript(std::vector<std::function<void()>> steps) : mSteps(std::move(steps)) {
@@ -108,8 +108,10 @@ TEST_F(KonfigoWindow, TestButtonShowsItsAnswerInABox) {
     return plat::ShowGtkMessageBox(request);
   });
   CKonfigoWindow window(mOptions);
+  void* dialog = nullptr;
   CScript script({
       [&] {
+        dialog = window.Window();
         window.Press(IDC_OWN_PROXY);
         window.SetText(IDC_PROXY_PORT, "3128");
       },
@@ -123,7 +125,8 @@ TEST_F(KonfigoWindow, TestButtonShowsItsAnswerInABox) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].text, "Adresse des Proxy-Server!");
   EXPECT_EQ(shown[0].caption, "Konfigo");
-  EXPECT_EQ(shown[0].owner, window.Window());
+  EXPECT_NE(dialog, nullptr);
+  EXPECT_EQ(shown[0].owner, dialog);
   EXPECT_EQ(ReadFile(ServerFile()), "");
 }
 

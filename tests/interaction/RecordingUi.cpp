@@ -1,0 +1,140 @@
+#include "tests/interaction/RecordingUi.h"
+
+namespace testui {
+
+namespace {
+
+bool TakesName(uint32_t code) {
+  switch (code) {
+    case EZ3DcomActivateKnot:
+    case EZ3DcomDeactivateKnot:
+    case EZ3DcomActivate:
+    case EZ3DcomDeactivate:
+    case EZ3DcomLoadTableau:
+    case EZ3DcomUnloadTableau:
+    case EZ3DcomResetButton:
+    case EZ3DcomEnableChild:
+    case EZ3DcomDisableChild:
+    case EZ3DcomHide:
+    case EZ3DcomShow:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TakesNothing(uint32_t code) {
+  return code == EZ3DcomDraw || code == EZ3DcomAdjust || code == EZ3DcomReload || code == EZ3DcomKillFocus ||
+         code == EZ3DcomHasFocus || code == EZ3DcomHideTooltip || code == EZ3DcomTooltipTick ||
+         code == EZ3DcomDrawBackdraw || code == EZ3DcomClearHover;
+}
+
+}  // namespace
+
+void* SRecordingUi::AddressOf(const std::string& name) {
+  std::vector<char>& cell = mStorage[{generation, name}];
+  if (cell.empty()) cell.resize(1);
+  return cell.data();
+}
+
+std::vector<SCall> SRecordingUi::CallsOf(uint32_t code) const {
+  std::vector<SCall> out;
+  for (const SCall& c : calls)
+    if (c.code == code) out.push_back(c);
+  return out;
+}
+
+SRecordingUi& Ui() {
+  static SRecordingUi ui;
+  return ui;
+}
+
+void ResetUi() { Ui() = SRecordingUi(); }
+
+int32_t RecordingSendCommand(uint32_t code, void* data) {
+  SRecordingUi& ui = Ui();
+  SCall call;
+  call.code = code;
+  if (code == EZ3DcomInit || TakesNothing(code)) {
+    ui.calls.push_back(call);
+    if (code == EZ3DcomReload) ++ui.generation;
+    return 0;
+  }
+  if (code == EZ3DcomReadResource) {
+    call.name = data ? static_cast<const char*>(data) : "";
+    ui.calls.push_back(call);
+    ++ui.generation;
+    return 0;
+  }
+  if (code == EZ3DcomMouseMove) {
+    const int32_t* p = static_cast<const int32_t*>(data);
+    call.x = static_cast<float>(p[0]);
+    call.y = static_cast<float>(p[1]);
+    ui.calls.push_back(call);
+    return ui.hovered;
+  }
+  if (TakesName(code)) {
+    call.name = data ? static_cast<const char*>(data) : "";
+    ui.calls.push_back(call);
+    const bool placed = ui.placed.count(call.name) != 0;
+    if (code == EZ3DcomActivateKnot) return ui.knots.count(call.name) ? 1 : 0;
+    return placed ? 1 : 0;
+  }
+  SZ3DcomData& r = *static_cast<SZ3DcomData*>(data);
+  call.name = r.mName;
+  call.object = r.mObject;
+  call.x = r.mX;
+  call.y = r.mY;
+  call.flags = r.mFlags;
+  call.text = r.mText;
+  if ((code == EZ3DcomSetColor || code == EZ3DcomSetImageColor) && r.mData) {
+    const float* f = static_cast<const float*>(r.mData);
+    call.floats.assign(f, f + 4);
+  }
+  if (code == EZ3DcomSetImageAngle && r.mData) call.floats.push_back(*static_cast<const float*>(r.mData));
+  ui.calls.push_back(call);
+  const bool placed = ui.placed.count(r.mName) != 0;
+  switch (code) {
+    case EZ3DcomSearchChild:
+      r.mObject = placed ? ui.AddressOf(r.mName) : nullptr;
+      return placed ? 1 : 0;
+    case EZ3DcomSearchResource: {
+      const bool found = ui.resources.count(r.mName) != 0;
+      r.mObject = found ? ui.AddressOf(r.mName) : nullptr;
+      return found ? 1 : 0;
+    }
+    case EZ3DcomGetChildPos:
+      if (r.mObject) {
+        auto p = ui.positions[r.mName];
+        r.mX = p.first;
+        r.mY = p.second;
+      }
+      return 1;
+    case EZ3DcomSetButtonState:
+      if (placed) ui.buttons[r.mName] = r.mFlags & 1;
+      return 0;
+    case EZ3DcomGetButtonState:
+      if (placed) r.mFlags = ui.buttons[r.mName];
+      return 0;
+    case EZ3DcomReleaseButton:
+      if (placed) ui.buttons[r.mName] = 0;
+      return placed ? 1 : 0;
+    case EZ3DcomGetText:
+      r.mText = placed ? ui.texts[r.mName] : "?";
+      return 0;
+    case EZ3DcomSetText:
+      if (placed) ui.texts[r.mName] = r.mText;
+      else r.mText = "?";
+      return 0;
+    case EZ3DcomGetTexHandle:
+      if (r.mName != "TabMino" || !r.mData) return 0;
+      static_cast<int32_t*>(r.mData)[0] = ui.tabMinoTexture;
+      return 1;
+    case EZ3DcomSetColor:
+      return placed ? 1 : 0;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace testui

@@ -1,0 +1,53 @@
+// A recording stand-in of the UI library's SendCommand for tests that need no pixel: it knows a
+// few placed elements, resources and knots by name, answers searches with their addresses, keeps
+// button states, text-field texts and positions, and records every command it is sent.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "uiresources/Z3DResourceList.h"
+
+namespace testui {
+
+struct SCall {
+  uint32_t code = 0;
+  std::string name;     // the record's mName, or the name the data points to
+  void* object = nullptr;
+  float x = 0, y = 0;
+  int32_t flags = 0;
+  std::string text;
+  std::vector<float> floats;  // the floats mData points to (4 for colours, 1 for angles)
+};
+
+struct SRecordingUi {
+  std::set<std::string> placed;     // found by EZ3DcomSearchChild and the name commands
+  std::set<std::string> resources;  // found by EZ3DcomSearchResource
+  std::set<std::string> knots;      // placed knots: EZ3DcomActivateKnot gives 1
+  std::map<std::string, int32_t> buttons;  // pressed state of placed buttons
+  std::map<std::string, std::string> texts;  // text fields
+  std::map<std::string, std::pair<float, float>> positions;
+  int32_t hovered = 0;      // result of EZ3DcomMouseMove
+  int32_t tabMinoTexture = 0;
+  int generation = 0;       // counts the readings of the description; addresses change with it
+  std::vector<SCall> calls;
+
+  // The address an element of this name has in the current reading.
+  void* AddressOf(const std::string& name);
+  // The calls of one command code.
+  std::vector<SCall> CallsOf(uint32_t code) const;
+  void ClearCalls() { calls.clear(); }
+
+ private:
+  std::map<std::pair<int, std::string>, std::vector<char>> mStorage;
+};
+
+// The stand-in's state (one per test process) and its entry.
+SRecordingUi& Ui();
+int32_t RecordingSendCommand(uint32_t code, void* data);
+// Fresh state.
+void ResetUi();
+
+}  // namespace testui
