@@ -247,6 +247,9 @@ void CTextureThread::Run(SWorker* worker) {
       std::lock_guard<std::mutex> lock(mLock);
       if (Current(worker)) {
         if (!handedOver && mPass.clearOverlays) mPass.clearOverlays();
+        // The pass is over: whoever sees done, or sees the worker idle, may use the list at once.
+        mBusy = false;
+        mHandOverWaiting = false;
         // Done answers every abort that met this pass, also one that came after its last check.
         if (!handedOver || mAbortRequested) {
           mAbortRequested = false;
