@@ -112,6 +112,12 @@ CSceneGlobe::~CSceneGlobe() {
   }
   delete[] mProfilePatches;
   delete[] mBaseTextures;
+  for (CGL_TextureAnimation* animation : {mCloudAnimation, mCycloneAnimation}) {
+    if (!animation) continue;
+    delete[] animation->mFramePrefix;
+    delete[] animation->mFrameExtension;
+    delete animation;
+  }
   mOpenGL = nullptr;  // the shared renderer stays
   Terrax3D = nullptr;
   SetGraphicsHost(SGraphicsHost());
@@ -164,3 +170,9 @@ uint32_t CSceneGlobe::ColourAt(double lon, double lat) {
 }
 
 }  // namespace scene
+
+// The software renderer's threads take dynamic thread-local storage of the libraries the driver
+// loads; this toolchain's LeakSanitizer then reads a damaged record of it at the end of some test
+// runs and stops with "Tracer caught signal 11". Not following __tls_get_addr keeps the leak check
+// of everything else.
+extern "C" const char* __asan_default_options() { return "intercept_tls_get_addr=0"; }

@@ -20,6 +20,7 @@
 #include "platform/messages.h"
 #include "platform/window_memory.h"
 #include "tests/globe/neighbour_stubs.h"
+#include "tests/support/PictureFixtures.h"
 #include "tests/tools/SmallWorld.h"
 #include "tools/fakeserver/FakeContentServer.h"
 #include "tools/world/Render.h"
@@ -30,6 +31,7 @@ namespace {
 using scene::Classify;
 using scene::CSceneGlobe;
 using scene::ParityColour;
+using neighbours::CallsOf;
 
 plat::Event* gHandedOver = nullptr;
 
@@ -221,6 +223,59 @@ TEST_F(Streaming, APassThatBringsNothingMakesTheNextRoundWaitLongerEachTime) {
   EXPECT_TRUE(gStreamingRequested);
   EXPECT_EQ(mGlobe->mRefreshCountdown, 0);
   EXPECT_EQ(mGlobe->mRetryCountdown, C3DTerrax::kFirstRetryTicks);
+}
+
+// Tiles of levels 5 to 9 whose records carry heights get their relief geometry when the relief
+// option is on; the frame draws it with the tile's texture, and the documents recompute theirs.
+TEST_F(Streaming, ATileWithHeightsGetsItsReliefAndTheFrameDrawsIt) {
+  picfix::TgaSpec spec;
+  spec.width = 8;
+  spec.height = 8;
+  spec.depth = 8;
+  spec.imageType = 3;
+  const picfix::Bytes heights = picfix::TgaFile(spec, picfix::Bytes(), picfix::Bytes(64, 20));
+  const std::string relief(heights.begin(), heights.end());
+  struct Block {
+    int level, x0, x1, y0, y1;
+  };
+  for (const Block& b : {Block{3, 50, 55, 9, 12}, Block{4, 101, 110, 20, 24}, Block{5, 203, 219, 39, 49}}) {
+    for (int y = b.y0; y <= b.y1; ++y) {
+      for (int x = b.x0; x <= b.x1; ++x) {
+        const CSegment tile(x, y, b.level);
+        mServer.SetTile(2, b.level, x, y,
+                        tilefix::Payload(tilefix::SolidJpeg(256, 256, 3, ParityColour(tile) >> 16,
+                                                            (ParityColour(tile) >> 8) & 0xFF, ParityColour(tile) & 0xFF),
+                                         b.level == 5 ? relief : std::string()));
+      }
+    }
+  }
+  MakeGlobe(1, 10.5, 50.2, 250);
+  ASSERT_EQ(mGlobe->mLevel, 5);
+  mGlobe->SetOption(OPTION_PROFILE, true);
+  mGlobe->InitProfilePatches();
+  RunRounds(30);
+  EXPECT_FALSE(gStreamingRequested);
+  int reliefs = 0;
+  for (int i = 0; i < mGlobe->mTextureCache.Count(); ++i) {
+    const STextureSlot* slot = mGlobe->mTextureCache.Slot(i);
+    if (!(slot->flags & kSlotLoaded)) continue;
+    const bool fine = slot->tile.level == 5;
+    EXPECT_EQ(slot->relief != nullptr, fine) << testing::PrintToString(slot->tile);
+    EXPECT_EQ((slot->flags & kSlotRelief) != 0, fine);
+    if (!fine) continue;
+    ++reliefs;
+    EXPECT_EQ(slot->relief, &mGlobe->mProfilePatches[i]);
+    EXPECT_EQ(slot->relief->mId, slot->texture);
+    EXPECT_TRUE(slot->relief->mFlags & OBJ_VISIBLE);
+    EXPECT_NE(slot->relief->mListId, 0u);
+    EXPECT_EQ(slot->relief->mProf, nullptr) << "the heights went with the fetched element";
+  }
+  EXPECT_GT(reliefs, 4);
+  EXPECT_FALSE(CallsOf("UpdateDocumentProfiles").empty());
+  mGlobe->DrawEarth();
+  // (10.5, 50.2) lies in (211, 44, 5); (11.5, 50.2) in (212, 44, 5).
+  EXPECT_EQ(Classify(mGlobe->ColourAt(10.5, 50.2)), ParityColour(CSegment(211, 44, 5)));
+  EXPECT_EQ(Classify(mGlobe->ColourAt(11.5, 50.2)), ParityColour(CSegment(212, 44, 5)));
 }
 
 // The demo world over Berlin: its physical map has tiles of level 3 over the whole Earth.
