@@ -167,6 +167,33 @@ TEST_F(Frame, TheStepsOfAFrameRunInTheirOrderAndTheOrientationGlobeHasItsCorner)
   EXPECT_LT(rgb[0], 150);
 }
 
+TEST_F(Frame, TheCaptureFrameAddsTheCreditStripAndTheStartUpFramesDrawOnlyTheInterface) {
+  mGlobe.View(9.9, 49.5, 500);
+  mGlobe.DrawScene(false);
+  glFinish();
+  unsigned char plain[3], strip[3];
+  // The strip lies from (w - 204, 16) to (w - 14, 32) in window pixels.
+  glReadPixels(scene::kWidth - 100, 24, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, plain);
+  neighbours::Reset();
+  mGlobe.DrawSceneForCapture();
+  glFinish();
+  glReadPixels(scene::kWidth - 100, 24, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, strip);
+  EXPECT_TRUE(plain[0] != strip[0] || plain[1] != strip[1] || plain[2] != strip[2]) << "the strip darkens the frame";
+  EXPECT_EQ(neighbours::gCalls, (std::vector<std::string>{"DrawGradnetz", "DrawLines", "DrawObjectLists",
+                                                          "DrawTessObjects", "DrawSigns", "DrawStringList",
+                                                          "DrawTowns", "DrawGradnetzText", "LayoutLegend 320 240"}));
+  neighbours::Reset();
+  mGlobe.IntroAction();
+  EXPECT_EQ(neighbours::gCalls, (std::vector<std::string>{"DrawInterface"}));
+  // In print mode neither the intro frames nor the end screen draw anything.
+  neighbours::Reset();
+  gContext.mPrintGL = true;
+  mGlobe.IntroAction();
+  mGlobe.DrawEndScreen();
+  gContext.mPrintGL = false;
+  EXPECT_TRUE(neighbours::gCalls.empty());
+}
+
 TEST(DisplayOption, TheLegendButtonsSetTheirBytesOfTheTownDrawState) {
   C3DTerrax globe;
   const int ids[] = {28, 29, 30, 31, 32, 33, 34};
