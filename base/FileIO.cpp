@@ -190,12 +190,13 @@ bool CFileIO::AppendToFile(const char* name, const void* buffer, size_t n) {
   return ok;
 }
 
-void CFileIO::CopyFile(const char* source, const char* target) {
+bool CFileIO::CopyFile(const char* source, const char* target) {
   int32_t size = 0;
   char* buf = ReadWholeFile(source, &size);
-  if (!buf) return;
-  WriteFile(target, buf, static_cast<size_t>(size));
+  if (!buf) return false;
+  const bool ok = WriteFile(target, buf, static_cast<size_t>(size));
   delete[] buf;
+  return ok;
 }
 
 bool CFileIO::CreateDir(const char* path) {

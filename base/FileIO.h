@@ -67,7 +67,8 @@ class CFileIO {
   static char* ReadWholeFile(const char* name, int32_t& size) { return ReadWholeFile(name, &size); }
   static bool WriteFile(const char* name, const void* buffer, size_t n);
   static bool AppendToFile(const char* name, const void* buffer, size_t n);
-  static void CopyFile(const char* source, const char* target);
+  // Copies the whole file over the target (replacing it); true when the target holds every byte.
+  static bool CopyFile(const char* source, const char* target);
   static bool CreateDir(const char* path);
   static bool IsDirectory(const char* path);
 

@@ -63,6 +63,18 @@ void MultMatrixd(const double* m) { glMultMatrixd(m); }
 
 // ---- the renderer's frames
 
+// The renderer's frame functions draw the main globe object's frames (Terrax3D); without it they
+// draw nothing.
+void COpenGL::DrawFrame() {
+  if (Terrax3D) Terrax3D->DrawFrame();
+}
+void COpenGL::DrawEndScreen() {
+  if (Terrax3D) Terrax3D->DrawEndScreen();
+}
+void COpenGL::IntroAction() {
+  if (Terrax3D) Terrax3D->IntroAction();
+}
+
 void C3DTerrax::DrawScene(bool forCapture) {
   COpenGL& gl = *mOpenGL;
   glClearColor(0.05f, 0.05f, 0.1f, 0);
@@ -198,25 +210,6 @@ void C3DTerrax::DrawEarthOnly() {
   glDisable(GL_LIGHTING);
   DrawPositionPatch();
 }
-
-void C3DTerrax::SetCamera() {
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  gContext.mCamera.LookAt();
-  glTranslated(mTransX, mTransY, mTransZ);
-  glTranslated(0, 0, -25);
-  glRotated(mTilt, 1, 0, 0);
-  const GLfloat light[4] = {100, 42, -250, 0};
-  glLightfv(GL_LIGHT0, GL_POSITION, light);
-  glTranslated(0, 0, 25);
-  glMultMatrixd(gContext.mCamera.mRotation.mMatrix);
-  glGetFloatv(GL_MODELVIEW_MATRIX, mOpenGL->mCameraMatrix);
-  glRotated(mRotZ, 0, 0, 1);
-  glRotated(mRotX, 1, 0, 0);
-  glRotated(mRotY, 0, 1, 0);
-}
-
-void C3DTerrax::Begin2D() { mOpenGL->SetOrtho2D(); }
 
 // ---- the globe's steps
 

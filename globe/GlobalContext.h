@@ -53,6 +53,10 @@ class CGlobalContext {
   float gLabelFontSize = 0.0f;   // size factor of the map labels
   float gProfileScale = 1.0f;    // height scale of the relief profile (1 to 4)
 
+  // The OpenGL texture names of the motorway texture for the line layers (0: none), set by the
+  // start-up.
+  unsigned mMotorwayTextures[2] = {0, 0};
+
   // Server state. The records are the server settings reader's; null until it has read a file.
   CKonfigo* gKonfigo = nullptr;
   ProxyRecord* gProxyRecord = nullptr;  // null when no own proxy is used

@@ -19,6 +19,8 @@ void C3DTerrax::SetLevelClipPlanes(int level) {
   mOpenGL->SetClipPlanes(planes.nearPlane, planes.farPlane);
 }
 
+void C3DTerrax::SetLevelClipPlanes() { SetLevelClipPlanes(mLevel); }
+
 void C3DTerrax::SetMapType(int type) {
   if (type == mMapType) return;
   StopTextureThread();

@@ -1,13 +1,9 @@
 // The steps of the globe's frame and streaming whose work belongs to the overlays (line layers,
-// towns, graticule, labels), the documents, the server link and the interaction tools, each with a
-// body that does nothing and changes no state. The program links these until the owner's own
-// definitions take their place; the tests link recording stand-ins instead.
+// towns, graticule, labels), the documents and the interaction tools, each in its smallest form: the
+// interface is drawn, everything else does nothing and changes no state. The program links these
+// until the owners' own definitions take their place; the tests link recording stand-ins instead.
+#include "globe/Program.h"
 #include "globe/Terrax.h"
-
-// The server link: nothing is downloaded; the message panel is not shown.
-bool C3DTerrax::DownloadFile(const char*, const char*) { return false; }
-void C3DTerrax::ShowMessageKnot(const char*, const char*) {}
-void C3DTerrax::HideMessageKnot() {}
 
 void C3DTerrax::DrawLines() {}
 void C3DTerrax::DrawTowns() {}
@@ -25,23 +21,13 @@ void C3DTerrax::ClearNewOverlaySegments() {}
 void C3DTerrax::UpdateDocumentProfiles() {}
 void C3DTerrax::LayoutLegend(int, int) {}
 
-void C3DTerrax::Redraw() {}
-void C3DTerrax::DrawInterface() {}
-void C3DTerrax::DrawBackdraw() {}
+void C3DTerrax::DrawInterface() { InterfaceCommand(EZ3DcomDraw, nullptr); }
+void C3DTerrax::DrawBackdraw() { InterfaceCommand(EZ3DcomDrawBackdraw, nullptr); }
 void C3DTerrax::DrawTessObjects() {}
 void C3DTerrax::DrawSigns() {}
 void C3DTerrax::DrawToolCursor() {}
 void C3DTerrax::DrawMeasureText() {}
-void C3DTerrax::Action(int, int) {}
-void C3DTerrax::UpdateZoomSlider() {}
 void C3DTerrax::SetHeading() {}
 void C3DTerrax::UpdateAnimationState() {}
-void C3DTerrax::SetText(const char*, const char*) {}
-void C3DTerrax::InitButtonMapLegend() {}
-void C3DTerrax::InitButtonMapMain() {}
-void C3DTerrax::InterfaceRequest(int, int, int) {}
-void C3DTerrax::ExecuteCommand(int, int) {}
-void C3DTerrax::SwitchLandschaftsName(int, bool) {}
-void C3DTerrax::UpdateUserLegendBox() {}
 
 void DrawCrosshair() {}

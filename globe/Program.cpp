@@ -11,6 +11,7 @@ bool gFlightMode = false;
 bool gStreamingRequested = false;
 C3DTerrax* Terrax3D = nullptr;
 SMainWindow gMainWindow;
+C3DObjectListElem* gPenObject = nullptr;
 SMainWindowCalls gMainWindowCalls;
 SZ3DHostBlock gHostBlock;
 Z3DSendCommandFn gInterfaceCommand = nullptr;

@@ -8,6 +8,7 @@
 #include "uiresources/Z3DResourceList.h"
 
 class C3DTerrax;
+class C3DObjectListElem;
 
 // The main window's handles and rectangles.
 struct SMainWindow {
@@ -42,6 +43,9 @@ extern bool gStreamingRequested;
 // The one main globe object; null until the start-up has made it, never deleted.
 extern C3DTerrax* Terrax3D;
 extern SMainWindow gMainWindow;
+// The placed 3D model of the drawing pen, the first element of the globe's first 3D object list;
+// made by the start-up.
+extern C3DObjectListElem* gPenObject;
 extern SMainWindowCalls gMainWindowCalls;
 // The block handed to the UI library; the library keeps the pointer for the whole run.
 extern SZ3DHostBlock gHostBlock;

@@ -11,9 +11,11 @@
 
 namespace {
 
-// "localhost", "127.0.0.1" or an address of the 192.168 range, compared exactly.
+// "localhost", "127.0.0.1" or an address of the 192.168 range, compared exactly; a ":port" behind
+// the host (the server settings allow one) does not make a local server a remote one.
 bool IsLocalServer(const std::string& server) {
-  return server == "localhost" || server == "127.0.0.1" || server.compare(0, 7, "192.168") == 0;
+  const std::string host = server.substr(0, server.find(':'));
+  return host == "localhost" || host == "127.0.0.1" || host.compare(0, 7, "192.168") == 0;
 }
 
 }  // namespace

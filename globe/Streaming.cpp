@@ -112,6 +112,8 @@ void C3DTerrax::InitCacheLoading() {
   gDebug << "C3DTerrax::InitCacheLoading OK" << DEBUG_ENDL;
 }
 
+void C3DTerrax::ClearTexLoadList() { gContext.mTexLoadList.clear(); }
+
 // ---- the upload
 
 void C3DTerrax::LoadTextureCache() {

@@ -34,6 +34,7 @@
 #include "graphics/Texture.h"
 #include "graphics/TextureTableau.h"
 #include "graphics/TriangleMesh.h"
+#include "platform/messages.h"
 #include "uiresources/Z3DResourceList.h"
 
 // The user record: its first word points at the user name that scenes name as their owner.
@@ -134,8 +135,10 @@ class C3DTerrax : public CTerraxParameter {
 
   // The level for the zoom distance (mLevel), capped by mMaxLevel; the clip planes follow a change.
   int GetLevelParams();
-  // The level's near and far planes to the renderer (levels outside 0 to 14: those of level 0).
+  // The level's near and far planes to the renderer (levels outside 0 to 14: those of level 0);
+  // without a level, those of mLevel.
   void SetLevelClipPlanes(int level);
+  void SetLevelClipPlanes();
   // Switches the base map: the worker stops, every slot is fetched anew, the base map's textures and
   // level limits change, a round follows.
   void SetMapType(int type);
@@ -162,6 +165,8 @@ class C3DTerrax : public CTerraxParameter {
   // The handler of the worker's hand-over (WM_USER+2): uploads the fetched tiles into their slots,
   // rejects empty ones, and decides whether a further round follows.
   void LoadTextureCache();
+  // Erases every element of the tile request list (the worker must be idle or stopped).
+  void ClearTexLoadList();
   // The relief geometry of an uploaded tile whose record carried heights (relief option on).
   void CreateProfileTexElem(CTexLoadElem& element);
   // One streaming round; false when the worker was busy and nothing was done.
@@ -249,24 +254,75 @@ class C3DTerrax : public CTerraxParameter {
   void UpdateDocumentProfiles();
   void LayoutLegend(int width, int height);
   // The interaction tools: their frame steps, the view action and the interface helpers.
-  void Redraw();
   void DrawInterface();
   void DrawBackdraw();
   void DrawTessObjects();
   void DrawSigns();
   void DrawToolCursor();
   void DrawMeasureText();
-  void Action(int zoomStep, int mode);
-  void UpdateZoomSlider();
   void SetHeading();
   void UpdateAnimationState();
-  void SetText(const char* element, const char* text);
   void InitButtonMapLegend();
   void InitButtonMapMain();
   void InterfaceRequest(int kind, int a, int b);
   void ExecuteCommand(int buttonId, int argument);
   void SwitchLandschaftsName(int id, bool on);
   void UpdateUserLegendBox();
+
+  // The start-up of the program (its own steps, defined with the program's entry).
+
+  // The OpenGL context on the window, or off screen in print mode; it stays current on the window
+  // thread for the whole run. False when no context could be made.
+  bool InitTerrax(plat::GLWindow* window, int width, int height);
+  // Every object of the globe, the caches, the worker threads and the first interface state, with an
+  // intro frame of the interface after each stage.
+  void InitObjects();
+  // The load bar's width := fullWidth x percent / 100, at most fullWidth.
+  void SetLoadBar(SZ3DcomData* bar, int percent, int fullWidth);
+
+  // Defined by the code of the other parts of the program, which the window procedure, the message
+  // loop and the start-up call: the frame update and the window's events (interaction tools), the
+  // server test (server link), the overlays' fonts and labels.
+  bool TestServer();
+  // The element (a placed child, or a resource of the flat list) registered for the frame; a name the
+  // interface lacks throws CException {1, name}.
+  void RegisterChild(const char* name);
+  void RegisterResource(const char* name);
+  void SetText(const char* name, const char* text);
+  void TimerTick(uintptr_t timerId, bool fromWindowProc);
+  void Redraw();
+  void OnResize(plat::GLWindow* window, int width, int height, bool redraw);
+  void OnCloseRequest();
+  void GetMinMaxInfo(plat::MINMAXINFO* info);
+  void NcMouseMove(intptr_t point);
+  void MouseMove(intptr_t point);
+  void LeftButtonDown(intptr_t point);
+  void LeftButtonUp(intptr_t point);
+  void RightButtonDown(intptr_t point);
+  void RightButtonUp();
+  void MiddleButtonDown(intptr_t point);
+  void MiddleButtonUp();
+  void MouseWheel(int delta, bool redraw);
+  void KeyDown(uintptr_t key, intptr_t flags);
+  void KeyUp(uintptr_t key);
+  void WmChar(uintptr_t character, intptr_t flags);
+  void OnGmsg(uintptr_t code, intptr_t data);
+  // Whiteboard input: true when the message was the board's.
+  bool PollBoard(plat::GLWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+  void ProcessPipeMessage(uintptr_t size, char* payload);
+  void CreatePipe();
+  void LoadStringListFonts();
+  void SetFont(int fontId);
+  void LoadTextLists();
+  void InitSigns();
+  void InitSignTableau();
+  void EndControlDrag();
+  void Action(int zoomStep, int mode);
+  void UpdateZoomSlider();
+  void ShowMainKnot();
+  // Saves "settings.txt" (with saveSettings), releases the OpenGL context and closes the server
+  // connection.
+  void Finish(bool saveSettings);
 
   // Members, in the order of the object.
   std::string mText;  // a text of the interaction tools and the scenes
@@ -321,6 +377,16 @@ class C3DTerrax : public CTerraxParameter {
   SDrawStyle mLineStyle;
   GLuint* mBaseTextures;  // the 10 x 5 textures of the level-0 base map; null until made, never freed
   STextureParams mBaseTextureParams;
+
+  // Made by the start-up.
+  float mMaxAnisotropy = 1.0f;       // the renderer's, for the globe's textures
+  plat::HCURSOR mTurnCursor = nullptr;  // program cursor 125, which the mouse handling shows
+  plat::HCURSOR mPenCursor = nullptr;   // program cursor 136
+  SFontHandle mFont{};               // the globe's font: Arial 25
+  CGL_Texture mMotorwayTextures[2];  // the line layers' motorway texture; the second stays empty
+  STextureParams mLabelFontParams{};  // the textures of LoadStringListFonts
+  STextureParams mSmallFontParams{};  // the textures of SetFont
+  float mStartBox[4] = {0, 0, 0, 0};  // the home box: x0, y0, x1, y1 in degrees, in ascending order
 
   // The view centre, refreshed every frame (UpdateLonLat).
   float mCenterLon;
@@ -387,3 +453,6 @@ void DrawCrosshair();
 // globe's centre plane, so that what lies behind the globe is not drawn.
 void SetLineLayerVisible(int layer, bool on);
 void SetBackClipPlane();
+// The town fonts (font 9, and font 10 for the selected town), set by the start-up.
+extern CTextureTableau* gTownFont;
+extern CTextureTableau* gTownFontSelected;

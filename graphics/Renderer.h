@@ -80,6 +80,11 @@ class COpenGL {
   // The drawing of the two picking passes: the host's (the globe's visible-tile search).
   void DrawFeedbackPass();
   void DrawColourPickPass();
+  // The frames of the program's render modes, defined by the program that owns what they show: the
+  // globe view, the end screen, and the interface-only frame of the start-up.
+  void DrawFrame();
+  void DrawEndScreen();
+  void IntroAction();
 
   GLenum mGLRenderMode;
   float mMaxAnisotropy;

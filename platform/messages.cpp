@@ -813,6 +813,18 @@ HCURSOR LoadCursorFromFile(const std::string& path, int hotX, int hotY) {
 
 HICON LoadIconFromFile(const std::string& path) { return Backend().LoadIconFile(path); }
 
+HCURSOR CreateCursorFromPixels(const unsigned char* rgba, int width, int height, int hotX, int hotY,
+                               const std::string& name) {
+  if (!rgba || width <= 0 || height <= 0 || width > 1024 || height > 1024) return nullptr;
+  return Backend().CreateCursorPixels(rgba, width, height, std::max(0, std::min(hotX, width - 1)),
+                                      std::max(0, std::min(hotY, height - 1)), name);
+}
+
+HICON CreateIconFromPixels(const unsigned char* rgba, int width, int height, const std::string& name) {
+  if (!rgba || width <= 0 || height <= 0 || width > 1024 || height > 1024) return nullptr;
+  return Backend().CreateIconPixels(rgba, width, height, name);
+}
+
 HCURSOR SetCursor(HCURSOR cursor) {
   HCURSOR previous = gCursor;
   gCursor = cursor;

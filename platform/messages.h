@@ -301,6 +301,12 @@ HCURSOR LoadCursor(void* instance, int cursorId);  // IDC_ARROW, IDC_WAIT
 HCURSOR LoadCursorFromFile(const std::string& path, int hotX, int hotY);
 // A window icon from a picture file (BMP); null when the file cannot be read.
 HICON LoadIconFromFile(const std::string& path);
+// A cursor or an icon from width x height pixels of red, green, blue, alpha bytes, rows from the
+// top (the caller's picture reader made them; the layer copies them). The name says where they came
+// from. Null for no pixels or no size.
+HCURSOR CreateCursorFromPixels(const unsigned char* rgba, int width, int height, int hotX, int hotY,
+                               const std::string& name);
+HICON CreateIconFromPixels(const unsigned char* rgba, int width, int height, const std::string& name);
 // Returns the previous cursor.
 HCURSOR SetCursor(HCURSOR cursor);
 // Shows or hides the pointer; returns the display count (0 or more: shown).

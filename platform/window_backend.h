@@ -52,6 +52,10 @@ class WindowBackend {
   virtual HCURSOR LoadSystemCursor(int id) = 0;
   virtual HCURSOR LoadCursorFile(const std::string& path, int hotX, int hotY) = 0;
   virtual HICON LoadIconFile(const std::string& path) = 0;
+  // From RGBA pixels, rows from the top (sizes checked by the core).
+  virtual HCURSOR CreateCursorPixels(const unsigned char* rgba, int width, int height, int hotX, int hotY,
+                                     const std::string& name) = 0;
+  virtual HICON CreateIconPixels(const unsigned char* rgba, int width, int height, const std::string& name) = 0;
   virtual void SetCursor(HCURSOR cursor) = 0;
   virtual void ShowCursor(bool show) = 0;
 

@@ -15,6 +15,8 @@ namespace {
 
 class InMemoryBackend final : public WindowBackend, public MemoryBackend {
  public:
+  // realClock: the windows of a run without a display rather than a test's.
+  explicit InMemoryBackend(bool realClock = false) : mRealClock(realClock) {}
   ~InMemoryBackend() override {
     for (CursorHandle* c : mCursors) delete c;
     for (IconHandle* i : mIcons) delete i;
@@ -92,6 +94,10 @@ class InMemoryBackend final : public WindowBackend, public MemoryBackend {
   void PumpEvents() override {}
 
   void Wait(Waker& waker, uint32_t timeoutMs, bool) override {
+    if (mRealClock) {
+      waker.Wait(timeoutMs);
+      return;
+    }
     if (waker.Wait(0)) return;
     if (timeoutMs == kInfinite) {
       waker.Wait();
@@ -101,7 +107,7 @@ class InMemoryBackend final : public WindowBackend, public MemoryBackend {
   }
 
   void Wake() override {}
-  uint64_t NowMs() override { return mClock.load(); }
+  uint64_t NowMs() override { return mRealClock ? TickCount() : mClock.load(); }
 
   void SetCapture(HWND hwnd, bool on) override {
     std::lock_guard<std::mutex> lock(mMutex);
@@ -130,6 +136,17 @@ class InMemoryBackend final : public WindowBackend, public MemoryBackend {
     return icon;
   }
 
+  HCURSOR CreateCursorPixels(const unsigned char*, int, int, int, int, const std::string& name) override {
+    return Keep(new CursorHandle{name, nullptr});
+  }
+
+  HICON CreateIconPixels(const unsigned char*, int, int, const std::string& name) override {
+    IconHandle* icon = new IconHandle{name, nullptr};
+    std::lock_guard<std::mutex> lock(mMutex);
+    mIcons.push_back(icon);
+    return icon;
+  }
+
   void SetCursor(HCURSOR cursor) override {
     std::lock_guard<std::mutex> lock(mMutex);
     mCursor = cursor ? cursor->name : std::string();
@@ -138,6 +155,8 @@ class InMemoryBackend final : public WindowBackend, public MemoryBackend {
   void ShowCursor(bool show) override { mCursorShown = show; }
 
   int ShowMessageBox(const MessageBoxRequest& request) override {
+    // Nobody could answer a box of a run without a display.
+    if (mRealClock) return PrintBoxToStderr(request);
     Box* box = nullptr;
     {
       std::lock_guard<std::mutex> lock(mMutex);
@@ -275,6 +294,7 @@ class InMemoryBackend final : public WindowBackend, public MemoryBackend {
     return cursor;
   }
 
+  const bool mRealClock;
   mutable std::mutex mMutex;
   std::atomic<uint64_t> mClock{100000};
   std::map<HWND, WindowRecord> mWindows;
@@ -298,6 +318,8 @@ MemoryBackend& UseMemoryBackend() {
   InstallBackend(std::move(backend));
   return ref;
 }
+
+void UseWindowsWithoutDisplay() { InstallBackend(std::make_unique<InMemoryBackend>(true)); }
 
 void UseSdlBackend() { InstallBackend(nullptr); }
 

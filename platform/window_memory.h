@@ -61,6 +61,10 @@ class MemoryBackend {
 // Installs a fresh in-memory backend; every window of the earlier backend must be destroyed.
 // The backend lives until the next call (or UseSdlBackend).
 MemoryBackend& UseMemoryBackend();
+// Windows without a display on the real clock, for a run that draws only off screen (the globe
+// program's print mode needs no X server): nothing is shown, waits take their real time, no user
+// acts on the windows, and a message box prints to stderr and takes its default answer.
+void UseWindowsWithoutDisplay();
 // Goes back to the SDL backend (every in-memory window must be destroyed).
 void UseSdlBackend();
 

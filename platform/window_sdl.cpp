@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -265,6 +266,26 @@ class SdlBackend final : public WindowBackend {
     return icon;
   }
 
+  HCURSOR CreateCursorPixels(const unsigned char* rgba, int width, int height, int hotX, int hotY,
+                             const std::string& name) override {
+    if (!EnsureVideo()) return nullptr;
+    SDL_Surface* picture = CopyRgba(rgba, width, height);
+    if (!picture) return nullptr;
+    SDL_Cursor* c = SDL_CreateColorCursor(picture, hotX, hotY);
+    SDL_FreeSurface(picture);
+    if (!c) return nullptr;
+    return Keep(new CursorHandle{name, c});
+  }
+
+  HICON CreateIconPixels(const unsigned char* rgba, int width, int height, const std::string& name) override {
+    SDL_Surface* picture = CopyRgba(rgba, width, height);
+    if (!picture) return nullptr;
+    IconHandle* icon = new IconHandle{name, picture};
+    std::lock_guard<std::mutex> lock(mMutex);
+    mIcons.push_back(icon);
+    return icon;
+  }
+
   void SetCursor(HCURSOR cursor) override {
     if (cursor && cursor->native && SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetCursor(static_cast<SDL_Cursor*>(cursor->native));
   }
@@ -290,9 +311,22 @@ class SdlBackend final : public WindowBackend {
     // into the window counts, as it does on Windows.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (!StartVideoWithDisplay()) return false;
     if (mWakeEvent.load() == 0) mWakeEvent = SDL_RegisterEvents(1);
     return true;
+  }
+
+  // A surface of its own holding the pixels (red, green, blue, alpha bytes in memory order).
+  static SDL_Surface* CopyRgba(const unsigned char* rgba, int width, int height) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) return nullptr;
+    SDL_LockSurface(s);
+    for (int y = 0; y < height; ++y) {
+      std::memcpy(static_cast<unsigned char*>(s->pixels) + static_cast<size_t>(y) * s->pitch,
+                  rgba + static_cast<size_t>(y) * width * 4, static_cast<size_t>(width) * 4);
+    }
+    SDL_UnlockSurface(s);
+    return s;
   }
 
   SDL_Rect VirtualScreen() {

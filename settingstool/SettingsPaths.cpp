@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include "globe/UserFolders.h"
 #include "platform/folders.h"
 
 namespace {
@@ -11,25 +12,15 @@ bool IsFolder(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool IsFile(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 }  // namespace
 
 std::string JoinSettingsPath(const std::string& folder, const std::string& file) { return folder + "/" + file; }
 
 bool InitSettingsPaths(SSettingsPaths& paths, const std::string& programDir) {
-  std::string base;
-  std::string documents;
-  if (IsFile(JoinSettingsPath(programDir, "Settings/MemoryStick.txt"))) {
-    base = JoinSettingsPath(programDir, "AppData");
-    documents = JoinSettingsPath(programDir, "User");
-  } else {
-    base = JoinSettingsPath(plat::UserDataDir(), "Velmora Minoka-Terrax");
-    documents = JoinSettingsPath(plat::DocumentsDir(), "Velmora Terrax Online");
-  }
+  const std::string base = UserDataBase(programDir);
+  const std::string documents = IsMemoryStickMode(programDir)
+                                    ? JoinSettingsPath(programDir, "User")
+                                    : JoinSettingsPath(plat::DocumentsDir(), "Velmora Terrax Online");
   // The user's data holds the proxy password: no one else may read it. Failures are not reported
   // here; writing the file reports them.
   plat::MakeDirs(base, 0700);

@@ -87,10 +87,11 @@ TEST(FileIO, WholeFilesAndFolders) {
   EXPECT_EQ(whole.Str(), "abcd");
 
   std::string copy = dir.File("copy.txt");
-  CFileIO::CopyFile(log.c_str(), copy.c_str());
+  EXPECT_TRUE(CFileIO::CopyFile(log.c_str(), copy.c_str()));
   EXPECT_EQ(testsupport::ReadFile(copy), "abcd");
-  CFileIO::CopyFile(dir.File("missing").c_str(), dir.File("never").c_str());
+  EXPECT_FALSE(CFileIO::CopyFile(dir.File("missing").c_str(), dir.File("never").c_str()));
   EXPECT_FALSE(testsupport::PathExists(dir.File("never")));
+  EXPECT_FALSE(CFileIO::CopyFile(log.c_str(), dir.File("no/such/copy").c_str()));
   EXPECT_FALSE(CFileIO::WriteFile(dir.File("no/such/file").c_str(), "x", 1));
 
   // Backslashed program paths reach the same files.

@@ -44,7 +44,9 @@ TEST_F(ServerParams, LocalServersAgainstTheFlag) {
     bool local;
   } cases[] = {{"localhost", true},       {"127.0.0.1", true},  {"192.168.1.5", true}, {"192.168", true},
                {"192.16", false},         {"LOCALHOST", false}, {"127.0.0.2", false},  {"atlas.schule.de", false},
-               {"10.0.0.1", false},       {"", false},          {"global", false}};
+               {"10.0.0.1", false},       {"", false},          {"global", false},
+               {"127.0.0.1:41234", true}, {"localhost:8080", true}, {"atlas.schule.de:80", false},
+               {"127.0.0.2:80", false}};
   for (const auto& c : cases) {
     Clear();
     Load(std::string("SERVER\t") + c.server + "\r\nPROXYMODE\t0\r\n");

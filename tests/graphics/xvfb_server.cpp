@@ -20,7 +20,7 @@ CXvfbServer::~CXvfbServer() {
   }
 }
 
-bool CXvfbServer::Start(std::string* reason) {
+bool CXvfbServer::Start(std::string* reason, const char* screen) {
   const char* binary = "/usr/bin/Xvfb";
   if (access(binary, X_OK) != 0) {
     *reason = "Xvfb is not installed";
@@ -32,7 +32,7 @@ bool CXvfbServer::Start(std::string* reason) {
     return false;
   }
   const std::string fd = std::to_string(fds[1]);
-  const char* argv[] = {binary, "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-nolisten", "tcp",
+  const char* argv[] = {binary, "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
                         nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);

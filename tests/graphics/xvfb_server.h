@@ -7,8 +7,9 @@ class CXvfbServer {
  public:
   CXvfbServer() = default;
   ~CXvfbServer();
-  // Starts Xvfb and sets DISPLAY; false (with a reason) when no X server can be started.
-  bool Start(std::string* reason);
+  // Starts Xvfb with one screen of that size and depth and sets DISPLAY; false (with a reason) when
+  // no X server can be started.
+  bool Start(std::string* reason, const char* screen = "320x240x24");
 
  private:
   pid_t mPid = -1;

@@ -1,0 +1,140 @@
+#include "tests/app/globe_standins.h"
+
+#include "base/Exception.h"
+
+namespace standins {
+
+std::vector<std::string> gCalls;
+std::function<void(const std::string&)> gOnCall;
+std::vector<std::string> gMissingElements;
+
+void Reset() {
+  gCalls.clear();
+  gOnCall = nullptr;
+  gMissingElements.clear();
+}
+
+std::vector<std::string> CallsOf(const std::string& prefix) {
+  std::vector<std::string> out;
+  for (const std::string& c : gCalls) {
+    if (c.compare(0, prefix.size(), prefix) == 0) out.push_back(c);
+  }
+  return out;
+}
+
+void Record(const std::string& line) {
+  gCalls.push_back(line);
+  if (gOnCall) gOnCall(line);
+}
+
+}  // namespace standins
+
+CTestGlobe::~CTestGlobe() {
+  for (auto* r : mRegisteredRefs) delete r;
+  for (int level = 0; level < kLevelCount; ++level) {
+    delete mErde[level];
+    delete mErdeSegments[level];
+  }
+  delete[] mProfilePatches;
+  delete[] mBaseTextures;
+  delete mOpenGL;
+}
+
+using standins::Record;
+
+namespace {
+std::string S(long long v) { return std::to_string(v); }
+}  // namespace
+
+CTextureTableau* gTownFont = nullptr;
+CTextureTableau* gTownFontSelected = nullptr;
+
+void C3DTerrax::RegisterChild(const char* name) {
+  for (const std::string& m : standins::gMissingElements) {
+    if (m == name) throw CException(1, name);
+  }
+  Record(std::string("RegisterChild ") + name);
+}
+void C3DTerrax::RegisterResource(const char* name) { Record(std::string("RegisterResource ") + name); }
+void C3DTerrax::SetText(const char* name, const char* text) { Record(std::string("SetText ") + name + " " + text); }
+void C3DTerrax::ShowMessageKnot(const char* a, const char* b) { Record(std::string("ShowMessageKnot ") + a + " " + b); }
+void C3DTerrax::HideMessageKnot() { Record("HideMessageKnot"); }
+void C3DTerrax::InitButtonMapLegend() { Record("InitButtonMapLegend"); }
+void C3DTerrax::InitButtonMapMain() { Record("InitButtonMapMain"); }
+void C3DTerrax::InterfaceRequest(int kind, int a, int b) { Record("InterfaceRequest " + S(kind)); }
+void C3DTerrax::SwitchLandschaftsName(int id, bool on) { Record("SwitchLandschaftsName " + S(id)); }
+void C3DTerrax::UpdateUserLegendBox() { Record("UpdateUserLegendBox"); }
+void C3DTerrax::ExecuteCommand(int id, int) { Record("ExecuteCommand " + S(id)); }
+void C3DTerrax::EndControlDrag() { Record("EndControlDrag"); }
+void C3DTerrax::UpdateZoomSlider() { Record("UpdateZoomSlider"); }
+void C3DTerrax::ShowMainKnot() { Record("ShowMainKnot"); }
+bool C3DTerrax::TestServer() {
+  Record("TestServer");
+  return true;
+}
+bool C3DTerrax::DownloadFile(const char* serverPath, const char* localFile) {
+  Record(std::string("DownloadFile ") + serverPath);
+  return false;
+}
+GLuint* C3DTerrax::CreateSplitTextures(const char*, int columns, int rows, const STextureParams&) {
+  Record("CreateSplitTextures");
+  return new GLuint[static_cast<size_t>(columns) * rows]();
+}
+void C3DTerrax::LoadTextureCache() { Record("LoadTextureCache"); }
+void C3DTerrax::StartTextureThread() { Record("StartTextureThread"); }
+void C3DTerrax::StopTextureThread() { Record("StopTextureThread"); }
+void C3DTerrax::ClearTexLoadList() { Record("ClearTexLoadList"); }
+void C3DTerrax::CreatePositionTexture() { Record("CreatePositionTexture"); }
+void C3DTerrax::SetLevelClipPlanes() { Record("SetLevelClipPlanes"); }
+void C3DTerrax::InitTileDiskCache() { Record("InitTileDiskCache"); }
+void C3DTerrax::LoadStringListFonts() { Record("LoadStringListFonts"); }
+void C3DTerrax::SetFont(int id) { Record("SetFont " + S(id)); }
+void C3DTerrax::LoadTextLists() { Record("LoadTextLists"); }
+void SetLineLayerVisible(int, bool) {}
+void SetBackClipPlane() {}
+void SetDefaultMaterial() { Record("SetDefaultMaterial"); }
+void C3DTerrax::InitSigns() { Record("InitSigns"); }
+void C3DTerrax::InitSignTableau() { Record("InitSignTableau"); }
+void C3DTerrax::CreatePipe() { Record("CreatePipe"); }
+void C3DTerrax::ProcessPipeMessage(uintptr_t size, char* payload) {
+  Record("ProcessPipeMessage " + S(static_cast<long long>(size)) + " " + (payload ? payload : ""));
+  delete[] payload;
+}
+bool C3DTerrax::PollBoard(plat::GLWindow*, uint32_t message, uintptr_t, intptr_t) {
+  Record("PollBoard " + S(message));
+  return false;
+}
+void C3DTerrax::TimerTick(uintptr_t id, bool fromWindowProc) {
+  Record("TimerTick " + S(static_cast<long long>(id)) + (fromWindowProc ? " window" : " loop"));
+}
+void C3DTerrax::Redraw() { Record("Redraw"); }
+void C3DTerrax::Action(int, int) { Record("Action"); }
+void C3DTerrax::OnResize(plat::GLWindow*, int width, int height, bool redraw) {
+  Record("OnResize " + S(width) + " " + S(height) + (redraw ? " redraw" : ""));
+}
+void C3DTerrax::OnCloseRequest() { Record("OnCloseRequest"); }
+void C3DTerrax::GetMinMaxInfo(plat::MINMAXINFO* info) {
+  Record("GetMinMaxInfo");
+  info->ptMinTrackSize = plat::POINT{800, 480};
+}
+void C3DTerrax::NcMouseMove(intptr_t) { Record("NcMouseMove"); }
+void C3DTerrax::MouseMove(intptr_t p) {
+  Record("MouseMove " + S(plat::GET_X_LPARAM(p)) + " " + S(plat::GET_Y_LPARAM(p)));
+}
+void C3DTerrax::LeftButtonDown(intptr_t p) { Record("LeftButtonDown"); }
+void C3DTerrax::LeftButtonUp(intptr_t p) {
+  Record("LeftButtonUp " + S(plat::GET_X_LPARAM(p)) + " " + S(plat::GET_Y_LPARAM(p)));
+}
+void C3DTerrax::RightButtonDown(intptr_t) { Record("RightButtonDown"); }
+void C3DTerrax::RightButtonUp() { Record("RightButtonUp"); }
+void C3DTerrax::MiddleButtonDown(intptr_t) { Record("MiddleButtonDown"); }
+void C3DTerrax::MiddleButtonUp() { Record("MiddleButtonUp"); }
+void C3DTerrax::MouseWheel(int delta, bool) { Record("MouseWheel " + S(delta)); }
+void C3DTerrax::KeyDown(uintptr_t key, intptr_t) { Record("KeyDown " + S(static_cast<long long>(key))); }
+void C3DTerrax::KeyUp(uintptr_t key) { Record("KeyUp " + S(static_cast<long long>(key))); }
+void C3DTerrax::WmChar(uintptr_t c, intptr_t) { Record("WmChar " + S(static_cast<long long>(c))); }
+void C3DTerrax::OnGmsg(uintptr_t code, intptr_t) { Record("OnGmsg " + S(static_cast<long long>(code))); }
+void C3DTerrax::Finish(bool save) { Record(std::string("Finish") + (save ? " save" : "")); }
+void COpenGL::DrawFrame() { Record("DrawFrame"); }
+void COpenGL::DrawEndScreen() { Record("DrawEndScreen"); }
+void COpenGL::IntroAction() { Record("IntroAction"); }
