@@ -1,7 +1,9 @@
 // Milliseconds per complete globe frame (C3DTerrax::DrawFrame: the earth with the texture cache's
 // tiles over the textured base earth, the orientation globe; the overlay, interface and tool steps
 // draw nothing here) off screen at 1280 x 800 on the software renderer, for each level of detail,
-// with the texture cache holding the tiles a streaming round finds for the view. Then the time of
+// with the texture cache holding the tiles a streaming round finds for the view; GlobeFrame/L/1 as
+// the program draws it (the tiles with the driver's largest anisotropy), GlobeFrame/L/0 without the
+// anisotropic filtering, for its share. Then the time of
 // one streaming round: the visible-tile search, the requests, the worker fetching four tiles from
 // the tile disk cache, the hand-over and the upload.
 //
@@ -168,14 +170,32 @@ void GlobeFrame(benchmark::State& state) {
   globe.FillSlots();
   int tiles = 0;
   for (const STextureSlot* s : globe.mTextureCache.Sorted()) tiles += (s->flags & kSlotLoaded) ? 1 : 0;
+  // The second argument 0 draws the tiles without the driver's anisotropic filtering, to show its
+  // share: the frame as the program draws it passes the driver's largest value.
+  const float anisotropy = globe.mOpenGL->mMaxAnisotropy;
+  if (state.range(1) == 0) {
+    // A tile drawn without anisotropy leaves its texture's setting alone: the slots are set back.
+    globe.mOpenGL->mMaxAnisotropy = 0;
+    for (int i = 0; i < globe.mTextureCache.Count(); ++i) {
+      glBindTexture(GL_TEXTURE_2D, globe.mTextureCache.Slot(i)->texture);
+      glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 1.0f);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+  }
   for (auto _ : state) {
     globe.DrawFrame();
     glFinish();
   }
+  state.counters["anisotropy"] = globe.mOpenGL->mMaxAnisotropy;
+  globe.mOpenGL->mMaxAnisotropy = anisotropy;
   state.counters["level"] = globe.mLevel;
   state.counters["tiles"] = tiles;
 }
-BENCHMARK(GlobeFrame)->DenseRange(0, 14)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(GlobeFrame)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 14, 1), {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(1.0);
 
 
 // One round at level 5 whose four missing tiles the tile disk cache holds; the round's time runs
