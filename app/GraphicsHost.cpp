@@ -1,5 +1,6 @@
 #include "app/GraphicsHost.h"
 
+#include "content/Drucker.h"
 #include "globe/Program.h"
 #include "platform/process.h"
 
@@ -24,5 +25,6 @@ SGraphicsHost ProgramGraphicsHost() {
   host.stdColor = GetStdColor;
   host.showMessage = ShowMessageBox;
   host.fatalError = ShowAndEnd;
+  host.printPicture = PrintProgramPicture;
   return host;
 }

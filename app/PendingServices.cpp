@@ -1,6 +1,7 @@
-// Smallest forms of the services of the server link, the overlays and the interaction tools that
-// the window procedure, the message loop and the start-up call. Each does the least with which the program starts, shows its level-0 globe with the
-// interface and ends through the end screen; what it leaves out writes a trace line.
+// Smallest forms of the services of the overlays and the interaction tools that the window
+// procedure, the message loop and the start-up call. Each does the least with which the program
+// starts, shows its globe with the interface and ends through the end screen; what it leaves out
+// writes a trace line.
 #include "app/PendingServices.h"
 
 #include <algorithm>
@@ -12,8 +13,6 @@
 
 #include "base/Debug.h"
 #include "base/Exception.h"
-#include "base/FileIO.h"
-#include "content/ServerSettings.h"
 #include "content/WinHttp.h"
 #include "globe/Edition.h"
 #include "globe/GlobalContext.h"
@@ -92,20 +91,12 @@ void C3DTerrax::SetText(const char* name, const char* text) {
   InterfaceCommand(EZ3DcomSetString, &record);
 }
 
-void C3DTerrax::ShowMessageKnot(const char* line1, const char* line2) {
-  SetText("MessageText1", line1);
-  SetText("MessageText2", line2);
-  InterfaceCommand(EZ3DcomActivateKnot, const_cast<char*>("MessageKnot"));
-  Redraw();
-}
-
-void C3DTerrax::HideMessageKnot() { InterfaceCommand(EZ3DcomDeactivateKnot, const_cast<char*>("MessageKnot")); }
-
 void C3DTerrax::InitButtonMapLegend() { Pending("C3DTerrax::InitButtonMapLegend"); }
 void C3DTerrax::InitButtonMapMain() { Pending("C3DTerrax::InitButtonMapMain"); }
 void C3DTerrax::InterfaceRequest(int kind, int, int) { Pending("C3DTerrax::InterfaceRequest"); }
 void C3DTerrax::SwitchLandschaftsName(int, bool) { Pending("C3DTerrax::SwitchLandschaftsName"); }
 void C3DTerrax::UpdateUserLegendBox() { Pending("C3DTerrax::UpdateUserLegendBox"); }
+void C3DTerrax::QueueButtonRelease(const char*, int) { Pending("C3DTerrax::QueueButtonRelease"); }
 
 void C3DTerrax::ExecuteCommand(int buttonId, int) {
   switch (buttonId) {
@@ -146,61 +137,6 @@ void C3DTerrax::ShowMainKnot() {
   gFrameDue = true;
 }
 
-// ---- the server link
-
-bool C3DTerrax::TestServer() {
-  const std::string server =
-      gContext.gLocalServer && gContext.gKonfigo ? gContext.gKonfigo->mServer : ContentServerHost();
-  const bool before = gModalActive;
-  gModalActive = true;
-  bool alive = gWinHttp && gWinHttp->OpenConnection(server.c_str());
-  if (alive) {
-    int length = 0;
-    char* reply = gWinHttp->ReceiveData("/alive.txt", &length);
-    alive = reply != nullptr;
-    if (reply) gWinHttp->Delete(reply);
-  }
-  if (!alive) {
-    ShowMessageBox(("Verbindung zum Server " + server + " fehlgeschlagen.").c_str());
-    plat::ExitProcess(1);
-  }
-  gModalActive = before;
-  Pending("C3DTerrax::TestServer: configuration and hello");
-  return true;
-}
-
-bool C3DTerrax::DownloadFile(const char* serverPath, const char* localFile) {
-  StopTextureThread();
-  const std::string request = std::string(gContext.mServerScript ? gContext.mServerScript : "") + "?file=" +
-                              (serverPath ? serverPath : "");
-  char* reply = nullptr;
-  int length = 0;
-  for (int attempt = 0; attempt < 20 && !reply; ++attempt) {
-    if (attempt > 0) plat::SleepMs(250);
-    reply = gWinHttp ? gWinHttp->ReceiveData(request.c_str(), &length) : nullptr;
-  }
-  char text[1024];
-  if (!reply) {
-    std::snprintf(text, sizeof text, "Datei %s kann nicht empfangen werden (NULL)", serverPath ? serverPath : "");
-    ShowMessageBox(text);
-    return false;
-  }
-  int type = -1;
-  if (length >= 8 && std::memcmp(reply, "IMSG", 4) == 0) {
-    type = static_cast<unsigned char>(reply[4]) | static_cast<unsigned char>(reply[5]) << 8 |
-           static_cast<unsigned char>(reply[6]) << 16 | static_cast<unsigned char>(reply[7]) << 24;
-  }
-  bool ok = false;
-  if (type == 7) {
-    ok = CFileIO::WriteFile(localFile, reply + 8, static_cast<size_t>(length - 8));
-  } else {
-    std::snprintf(text, sizeof text, "Datei %s kann nicht empfangen werden (msg=%d)", serverPath ? serverPath : "",
-                  type);
-    ShowMessageBox(text);
-  }
-  gWinHttp->Delete(reply);
-  return ok;
-}
 
 // ---- the overlays
 

@@ -10,6 +10,7 @@
 
 #include "interaction/UserLegendInfo.h"
 #include "platform/gtk_print.h"
+#include "platform/window_gl.h"
 
 // The month names of the footer, index 1 to 12 (index 0 is empty), Windows-1252.
 extern const char* const kPrintMonthNames[13];
@@ -60,3 +61,8 @@ class CDrucker {
   static void DrawText(std::vector<plat::PrintOp>& ops, int x, int y, const std::string& text);
   static void DrawLine(std::vector<plat::PrintOp>& ops, int x0, int y0, int x1, int y1);
 };
+
+// The print entry of the graphics library's host table: the picture (as CDrucker::Print takes it) is
+// printed by the one printer object of the run, the main globe object's, with the legend rows handed
+// to it before; the print dialog has no owner window. Nothing without a main globe object.
+void PrintProgramPicture(plat::GLWindow* owner, const unsigned char* pixels, int width, int height, const char* title);

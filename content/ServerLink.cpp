@@ -180,9 +180,18 @@ std::string ServerTestHost(const std::string& configuredServer, bool localServer
 
 // ---- the start-up test ---------------------------------------------------------------------------
 
+char* CServerLink::Receive(const char* path, int* length) {
+  *length = 0;
+  return mHttp ? mHttp->ReceiveData(path, length) : nullptr;
+}
+
+void CServerLink::GiveBack(char* reply) {
+  if (mHttp && reply) mHttp->Delete(reply);
+}
+
 CServerLink::ETestResult CServerLink::TestServer(const std::string& host) {
   gDebug << "C3DTerrax::TestServer START" << DEBUG_ENDL;
-  if (!CheckServerAlive(mHttp, host, mAliveLimitMs)) {
+  if (!mHttp || !CheckServerAlive(*mHttp, host, mAliveLimitMs)) {
     ShowMessageBox(("Verbindung zum Server " + host + " fehlgeschlagen.").c_str());
     return ETestResult::ALIVE_FAILED;
   }
@@ -193,7 +202,7 @@ CServerLink::ETestResult CServerLink::TestServer(const std::string& host) {
 }
 
 CServerLink::ETestResult CServerLink::ConnectServer(const std::string& host) {
-  if (!mHttp.OpenConnection(host.c_str())) {
+  if (!mHttp || !mHttp->OpenConnection(host.c_str())) {
     ShowMessageBox("Fehler beim Herstellen der Verbindung!");
     return ETestResult::CONNECT_FAILED;
   }
@@ -201,15 +210,7 @@ CServerLink::ETestResult CServerLink::ConnectServer(const std::string& host) {
     case CONFIG_APPLIED:
       return ETestResult::SERVER_OK;
     case CONFIG_NO_ANSWER:
-      ShowMessageBox(
-          "Verbindung mit Server fehlgeschlagen!\n\n"
-          "Sie sollten die Einstellungen des Servers und Proxys \xFC" "berpr\xFC" "fen.\n\n"
-          "Testen Sie die Proxy-Einstellungen und starten Sie \"Velmora Terrax Online\" erneut.");
-      if (mStartSettingsTool) {
-        mStartSettingsTool();
-      } else {
-        plat::StartProgram(plat::ProgramDir() + "/Konfigo", {});
-      }
+      ReportNoConfiguration();
       return ETestResult::CONFIG_NO_REPLY;
     case CONFIG_NEW_VERSION:
       return ETestResult::NEW_VERSION;
@@ -218,14 +219,26 @@ CServerLink::ETestResult CServerLink::ConnectServer(const std::string& host) {
   }
 }
 
+void CServerLink::ReportNoConfiguration() {
+  ShowMessageBox(
+      "Verbindung mit Server fehlgeschlagen!\n\n"
+      "Sie sollten die Einstellungen des Servers und Proxys \xFC" "berpr\xFC" "fen.\n\n"
+      "Testen Sie die Proxy-Einstellungen und starten Sie \"Velmora Terrax Online\" erneut.");
+  if (mStartSettingsTool) {
+    mStartSettingsTool();
+  } else {
+    plat::StartProgram(plat::ProgramDir() + "/Konfigo", {});
+  }
+}
+
 int32_t CServerLink::ReadServerConfig() {
   int length = 0;
-  char* reply = mHttp.ReceiveData("/cgi-bin/version2.pl", &length);
+  char* reply = Receive("/cgi-bin/version2.pl", &length);
   gDebug << "Datasize=" << (reply ? length : 0) << DEBUG_ENDL;
   if (!reply) return CONFIG_NO_ANSWER;
   const std::string stored = InFolder(mSettPath, "Version.txt");
   const bool written = CFileIO::WriteFile(stored.c_str(), reply, static_cast<size_t>(length > 0 ? length : 0));
-  mHttp.Delete(reply);
+  GiveBack(reply);
   if (!written) return CONFIG_NOT_STORED;
   if (!ApplyServerConfigFile(stored, mConfig, mConfiguredServer)) return CONFIG_NO_RECORD;
   if (mConfig.mVersion > kOwnProgramVersion && OfferNewVersion(mConfig.mLink, mShowNewVersionDialog))
@@ -276,7 +289,7 @@ bool CServerLink::SendHelloMessage() {
   const std::string request = mServerScript + "?hello";
   gDebug << "ServerString=" << request.c_str() << DEBUG_ENDL;
   int length = 0;
-  char* reply = mHttp.ReceiveData(request.c_str(), &length);
+  char* reply = Receive(request.c_str(), &length);
   if (!reply) {
     gDebug << "C3DTerrax::SendHelloMessage ***** MessageData=NULL!" << DEBUG_ENDL;
     return false;
@@ -284,7 +297,7 @@ bool CServerLink::SendHelloMessage() {
   gDebug << "gWinHttp->ReceiveFile OK DataSize=" << length << DEBUG_ENDL;
   uint32_t version = 0;
   const EHelloReply form = ReadHelloReply(reply, length, &version);
-  mHttp.Delete(reply);
+  GiveBack(reply);
   if (form == EHelloReply::HELLO_NO_MAGIC) {
     ShowMessageBox("Fehler in 'Hello'-Botschaft (Kennung fehlt)");
   } else if (form == EHelloReply::HELLO_WRONG_TYPE) {
@@ -328,11 +341,16 @@ void ShowNotReceived(const std::string& serverPath, const std::string& why) {
 
 bool CServerLink::DownloadFile(const std::string& serverPath, const std::string& localFile) {
   if (mStopTextureThread) mStopTextureThread();
+  // Without a binding no request can be made, however often it is tried.
+  if (!mHttp) {
+    ShowNotReceived(serverPath, "NULL");
+    return false;
+  }
   const std::string request = mServerScript + "?file=" + serverPath;
   int length = 0;
   char* reply = nullptr;
   for (int attempt = 0; attempt < 20 && !reply; ++attempt) {
-    reply = mHttp.ReceiveData(request.c_str(), &length);
+    reply = Receive(request.c_str(), &length);
     if (!reply && attempt < 19) plat::SleepMs(mDownloadPauseMs);
   }
   if (!reply) {
@@ -342,12 +360,12 @@ bool CServerLink::DownloadFile(const std::string& serverPath, const std::string&
   const int32_t type = DownloadReplyType(reply, length);
   if (type != IMESSAGE_FILE) {
     ShowNotReceived(serverPath, "msg=" + std::to_string(type));
-    mHttp.Delete(reply);
+    GiveBack(reply);
     return false;
   }
   const bool written = CFileIO::WriteFile(localFile.c_str(), reply + 8,
                                           static_cast<size_t>(length - 8));
-  mHttp.Delete(reply);
+  GiveBack(reply);
   if (!written) gDebug << "***** DownloadFile cannot write " << localFile.c_str() << DEBUG_ENDL;
   return written;
 }
@@ -357,7 +375,7 @@ bool CServerLink::DownloadToCache(const std::string& serverPath, const std::stri
   if (mStopTextureThread) mStopTextureThread();
   const std::string request = mServerScript + "?file=" + serverPath;
   int length = 0;
-  char* reply = mHttp.ReceiveData(request.c_str(), &length);
+  char* reply = Receive(request.c_str(), &length);
   if (!reply) {
     ShowNotReceived(serverPath, "NULL");
     return false;
@@ -365,10 +383,10 @@ bool CServerLink::DownloadToCache(const std::string& serverPath, const std::stri
   const int32_t type = DownloadReplyType(reply, length);
   if (type != IMESSAGE_FILE) {
     ShowNotReceived(serverPath, "msg=" + std::to_string(type));
-    mHttp.Delete(reply);
+    GiveBack(reply);
     return false;
   }
   const bool added = add && add(key, reply + 8, static_cast<size_t>(length - 8));
-  mHttp.Delete(reply);
+  GiveBack(reply);
   return added;
 }

@@ -116,13 +116,18 @@ class CServerLink {
     CONFIG_NEW_VERSION = 7,
   };
 
-  explicit CServerLink(CWinHttp& http) : mHttp(http) {}
+  // A link without a binding gets no reply to any request (it connects to nothing).
+  CServerLink() = default;
+  explicit CServerLink(CWinHttp& http) : mHttp(&http) {}
 
   // Alive check, connection, configuration and hello, with the messages of each failure. The
   // caller marks the modal phase around it and ends the program unless the result is SERVER_OK.
   ETestResult TestServer(const std::string& host);
   // Opens the connection that stays for the run and reads the configuration.
   ETestResult ConnectServer(const std::string& host);
+  // No configuration came: the hint to check the server and proxy settings, then the settings tool
+  // is started.
+  void ReportNoConfiguration();
   // Receives the configuration, stores it as "Version.txt" and applies it (CONFIG_*).
   int32_t ReadServerConfig();
   // The hello exchange: compares the server's data version with the one of "version.txt" in the
@@ -130,15 +135,15 @@ class CServerLink {
   // folder, fetches the three base maps and then records the version. False only when no reply came.
   bool SendHelloMessage();
   // Fetches a server path into a local file (replacing it), up to 20 requests with the download
-  // pause between; stops the texture worker first. False, with its message, when nothing arrived or
-  // the reply is no file; false too when the file could not be written.
+  // pause between (none without a binding); stops the texture worker first. False, with its message,
+  // when nothing arrived or the reply is no file; false too when the file could not be written.
   bool DownloadFile(const std::string& serverPath, const std::string& localFile);
   // One request for a server path; a file reply is handed to add (the key, the bytes) and its result
   // returned. The messages are those of DownloadFile.
   bool DownloadToCache(const std::string& serverPath, const std::string& key,
                        const std::function<bool(const std::string& key, const char* data, size_t size)>& add);
 
-  CWinHttp& mHttp;
+  CWinHttp* mHttp = nullptr;  // the binding every request goes through; not owned
   std::string mServerScript = "/cgi-bin/segloader8t";
   std::string mSettPath;            // "Version.txt"
   std::string mCachePath;           // "version.txt", "cache.dat", the base maps
@@ -154,6 +159,11 @@ class CServerLink {
   std::function<bool()> mShowNewVersionDialog = ShowNewVersionDialog;
   // Starts the settings tool beside the program (null: the program folder's Konfigo).
   std::function<bool()> mStartSettingsTool;
+
+ private:
+  // A request on the open connection: the reply, which GiveBack returns to the library, or null.
+  char* Receive(const char* path, int* length);
+  void GiveBack(char* reply);
 };
 
 // The host the start-up test talks to: the configured server when it is a local one, else the

@@ -85,4 +85,5 @@ class CSzenenListe {
   int32_t mSzeneSortOrder = SORT_BY_NUMBER;
   int32_t mSzeneListKind = KIND_OWN;
   std::string mSzeneGeladen;  // the name of the scene last chosen in the list
+  uint32_t mRequestPauseMs = 500;  // between two requests of the publisher's list
 };

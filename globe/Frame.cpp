@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/Debug.h"
+#include "content/DocumentActivation.h"
 #include "globe/GlobalContext.h"
 #include "globe/Program.h"
 #include "globe/Terrax.h"
@@ -296,30 +297,7 @@ void C3DTerrax::DrawErde() {
   DrawGradnetz();
 }
 
-void C3DTerrax::DrawDocumentPatches() {
-  if (mDocumentPatches.empty()) return;
-  glClear(GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_TEXTURE_2D);
-  ClientArrays(true);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glEnable(GL_DEPTH_TEST);
-  const int detail = mLevel > 4 ? 3 : (mLevel == 4 ? 2 : 1);
-  if (mDocTransparency < 1) {
-    const GLfloat diffuse[4] = {1, 1, 1, mDocTransparency};
-    SetMaterialColor(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
-  }
-  for (CGL_DocumentPatch* patch : mDocumentPatches) {
-    if (!patch || (patch->mLevel != detail && patch->mLevel != -1)) continue;
-    glPushMatrix();
-    glMultMatrixd(patch->mMatrix);
-    patch->Draw();
-    glPopMatrix();
-  }
-  ClientArrays(false);
-  glDisable(GL_TEXTURE_2D);
-  glDisable(GL_BLEND);
-}
+void C3DTerrax::DrawDocumentPatches() { DrawDocumentPatchList(mDocumentPatches, mLevel, mDocumentOpacity); }
 
 void C3DTerrax::DrawCredits() {
   const float w = static_cast<float>(gHostBlock.mWidth);
@@ -347,10 +325,8 @@ void C3DTerrax::DrawText(const char* text, float x, float y) {
   record.mData = nullptr;
 }
 
-void C3DTerrax::DrawThumbnails() {
-  const plat::RECT& c = gMainWindow.mClientRect;
-  LayoutLegend(c.right - c.left, c.bottom - c.top);
-}
+// The legend picture for the current client size, at the large legend's scroll offsets.
+void C3DTerrax::DrawThumbnails() { LayoutLegend(mLegendOffsetX, mLegendOffsetY); }
 
 void C3DTerrax::DrawInterfaceOnly() {
   glEnable(GL_BLEND);
@@ -440,9 +416,9 @@ void C3DTerrax::DrawPositionPatch() {
   glEnable(GL_DEPTH_TEST);
 }
 
-void C3DTerrax::SetDisplayOption(int id, uint8_t value) {
+void C3DTerrax::SetDisplayOption(int id, bool on) {
   int byte = -1;
   if (id >= 28 && id <= 33) byte = id - 27;  // the six town classes: bytes 1 to 6
   if (id == 34) byte = 8;                    // the airports
-  if (byte >= 0) mTownDrawState[byte] = value;
+  if (byte >= 0) mTownDrawState[byte] = on ? 1 : 0;
 }

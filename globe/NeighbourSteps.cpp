@@ -1,5 +1,5 @@
 // The steps of the globe's frame and streaming whose work belongs to the overlays (line layers,
-// towns, graticule, labels), the documents and the interaction tools, each in its smallest form: the
+// towns, graticule, labels) and the interaction tools, each in its smallest form: the
 // interface is drawn, everything else does nothing and changes no state. The program links these
 // until the owners' own definitions take their place; the tests link recording stand-ins instead.
 #include "globe/Program.h"
@@ -17,9 +17,6 @@ void C3DTerrax::RemoveUnusedLineSegments() {}
 void C3DTerrax::MarkDrawablePolylines() {}
 void C3DTerrax::FetchNewOverlaySegments() {}
 void C3DTerrax::ClearNewOverlaySegments() {}
-
-void C3DTerrax::UpdateDocumentProfiles() {}
-void C3DTerrax::LayoutLegend(int, int) {}
 
 void C3DTerrax::DrawInterface() { InterfaceCommand(EZ3DcomDraw, nullptr); }
 void C3DTerrax::DrawBackdraw() { InterfaceCommand(EZ3DcomDrawBackdraw, nullptr); }

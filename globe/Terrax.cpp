@@ -36,8 +36,6 @@ C3DTerrax::C3DTerrax()
       mViewMoved(false),
       mLabelHold(false),
       mOrientationGlobeHidden(false),
-      mShadedMode(false),
-      mDocTransparency(1.0f),
       mAllTilesLoaded(false),
       mRetryCountdown(kFirstRetryTicks),
       mPrintStart(0),
@@ -46,16 +44,6 @@ C3DTerrax::C3DTerrax()
       mInertiaLon(0),
       mTurnLat(0),
       mTurnLon(0),
-      mFlyStep(0),
-      mFlySteps(0),
-      mFlyZoomOutSteps(0),
-      mFlyLon(0),
-      mFlyLat(0),
-      mFlyHeading(0),
-      mFlyTilt(0),
-      mFlyZoomOut(0),
-      mFlyZoomIn(0),
-      mFlyToActive(false),
       mCloudAnimation(nullptr),
       mCycloneAnimation(nullptr),
       mActive3DObject(nullptr) {
@@ -64,8 +52,13 @@ C3DTerrax::C3DTerrax()
 }
 
 // The renderer, the level ellipsoids, the relief patches and the texture arrays belong to the whole
-// run and are not freed here. The texture worker, the last member, goes first.
-C3DTerrax::~C3DTerrax() = default;
+// run and are not freed here. The shown document's patches and legend rectangle go with the object;
+// their textures are the OpenGL context's, which may be gone by now. Then the texture worker, the last
+// member, goes first of the members (a pass touches neither the patches nor the legend).
+C3DTerrax::~C3DTerrax() {
+  for (CGL_DocumentPatch* patch : mDocumentPatches) delete patch;
+  delete mLegendPatch;
+}
 
 bool C3DTerrax::IsRegionalAtlasCode(int32_t code) { return ::IsRegionalAtlasCode(code); }
 

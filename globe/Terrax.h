@@ -11,8 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "content/DocumentInfo.h"
+#include "content/DocumentList.h"
+#include "content/Drucker.h"
 #include "content/FileCache.h"
+#include "content/PlaceSearch.h"
+#include "content/ServerLink.h"
+#include "content/SzenenListe.h"
 #include "globe/LevelOfDetail.h"
+#include "globe/SegmentList.h"
 #include "globe/TerraxParameter.h"
 #include "globe/TexLoadList.h"
 #include "globe/TextureCache.h"
@@ -34,8 +41,12 @@
 #include "graphics/Texture.h"
 #include "graphics/TextureTableau.h"
 #include "graphics/TriangleMesh.h"
+#include "interaction/SignPos.h"
+#include "interaction/UserLegendInfo.h"
 #include "platform/messages.h"
 #include "uiresources/Z3DResourceList.h"
+
+class CVTOSzene;
 
 // The user record: its first word points at the user name that scenes name as their owner.
 struct SUserRecord {
@@ -52,6 +63,8 @@ struct SDrawStyle {
   float mColor[4];  // red, green, blue, alpha
 };
 
+// The earth's levels of detail, 0 (the whole earth in 10 x 5 tiles) to 14: kLevelCount of
+// globe/LevelOfDetail.h.
 // The relief patches drawn over the tiles of the finest relief level.
 constexpr int kProfilePatchCount = 256;
 
@@ -215,8 +228,9 @@ class C3DTerrax : public CTerraxParameter {
   void DrawOrientationGlobe();
   void CreatePositionTexture();
   void DrawPositionPatch();
-  // The byte of mTownDrawState that belongs to a legend button id (28 to 34); other ids do nothing.
-  void SetDisplayOption(int id, uint8_t value);
+  // The byte of mTownDrawState that belongs to a legend button id (28 to 34) to 1 or 0; other ids do
+  // nothing.
+  void SetDisplayOption(int id, bool on);
 
   // View motion and animated objects.
 
@@ -230,11 +244,7 @@ class C3DTerrax : public CTerraxParameter {
   // A placed 3D model from the file; *out gets the element when the model loaded.
   void Activate3DObject(C3DObjectListElem** out, const char* file, float radius, float scale, const float* colour);
 
-  // Defined by the code of the other parts of the program: the server link, the overlays, the
-  // documents, the interaction tools.
-  bool DownloadFile(const char* serverPath, const char* localFile);
-  void ShowMessageKnot(const char* line1, const char* line2);
-  void HideMessageKnot();
+  // Defined by the code of the other parts of the program.
   // The frame steps and streaming steps of the overlays (line layers, towns, graticule, labels).
   void DrawLines();
   void DrawTowns();
@@ -242,7 +252,6 @@ class C3DTerrax : public CTerraxParameter {
   void DrawGradnetzText();
   void DrawStringList();
   void DrawObjectLists();
-  void UpdateVisibleStrings();
   void LoadLineSegments();
   void RemoveUnusedLineSegments();
   void MarkDrawablePolylines();  // the line tile list's, for mLevel
@@ -250,9 +259,6 @@ class C3DTerrax : public CTerraxParameter {
   // emptied; the second only empties them (after an aborted pass).
   void FetchNewOverlaySegments();
   void ClearNewOverlaySegments();
-  // The documents.
-  void UpdateDocumentProfiles();
-  void LayoutLegend(int width, int height);
   // The interaction tools: their frame steps, the view action and the interface helpers.
   void DrawInterface();
   void DrawBackdraw();
@@ -262,6 +268,168 @@ class C3DTerrax : public CTerraxParameter {
   void DrawMeasureText();
   void SetHeading();
   void UpdateAnimationState();
+
+  // ---- The content server, scenes, scene lists and printing (content/).
+
+  // The server test of start-up (not in the offline start): the alive check of the server that
+  // ServerTestHost names, with gModalActive raised meanwhile (and given its earlier value back); the
+  // connection that stays open for the whole run; the configuration; the hello exchange. Returns
+  // true, or ends the process itself: after its message when the server cannot be reached or the
+  // connection not opened (exit code 1); without one when the configuration is unusable or no hello
+  // reply comes (1), or when the user chose to get the new version (0).
+  bool TestServer();
+  // The alive check: true when "/alive.txt" was answered, whatever the answer, within the limit of
+  // mServerLink; false as soon as no connection can be made.
+  bool CheckServerAlive(const char* host);
+  // Opens the connection of the run and reads the configuration. False when the connection cannot
+  // be opened; true when the configuration was applied; otherwise the process ends (see TestServer;
+  // without a configuration reply the settings hint is shown and the settings tool started first).
+  bool ConnectServer(const char* host);
+  // Receives, stores and applies the configuration, and copies its lists into the object's lists
+  // (CServerLink's results CONFIG_*).
+  int ReadServerConfig();
+  // The hello exchange (CServerLink::SendHelloMessage); without a reply the process ends (exit code
+  // 1, no message).
+  void SendHelloMessage();
+  // A file of the server into a local file (replacing it), or into the document file cache under
+  // the key; false, after the message, when it did not arrive. Both stop a busy texture worker first.
+  bool DownloadFile(const char* serverPath, const char* localFile);
+  bool DownloadToCache(const char* serverPath, const char* key, CFileCache* cache);
+  // The first online link of the configuration with that key; null when there is none.
+  const SOnlineLink* FindLink(const char* key) const;
+  // The progress box (ShowMessageKnot, HideMessageKnot) is declared with the documents below.
+
+  // Saves the globe's state as a new scene file of the drawings folder under the name and shows the
+  // rebuilt list; a file that cannot be written is told to the user.
+  void SzeneSpeichern(const std::string& name);
+  // Reads a scene file and applies it; a file that is no scene shows "ParseXmlContent Error" and
+  // changes nothing.
+  void LoadSzeneFile(const char* path);
+  void SzeneLaden(CVTOSzene& scene);
+  void CollectSceneLayers(CVTOSzene& scene);
+  void CollectUserTexts(CVTOSzene& scene);
+  // Every row of the layer table switched off; one row switched on or off (its option bit, then
+  // its action). A row outside the table does nothing.
+  void ClearSceneLayers();
+  void SetSceneLayer(int32_t row, bool on);
+  // The legend rows take the texts of their text fields; the legend's interface from the rows.
+  void ReadUserLegendTexts();
+  void ShowUserLegend();
+
+  // The scene lists of the drawings folder (gContext.mZeichnungenPath) and of the server.
+  std::string NewSceneFilePath();
+  int32_t ReadSceneCounter();
+  void WriteSceneCounter(int32_t counter);
+  bool LoadSzenenListeFile();
+  bool LoadServerSzenenListe(int32_t kind);
+  void SortSzenenListe(int32_t order);
+  // Fills "Szenenlist" with the names of the list, row r for entry r.
+  void ShowSzenenListe();
+  bool SzeneNameExists(const std::string& name) const;
+  bool DeleteSzene(const std::string& name);
+  // The delete button of the scene dialog, with its hint or its question (gModalActive raised).
+  void AskDeleteSzene();
+
+  // The legend rows the next print shows (null: none).
+  void SetPrintLegend(const CUserLegendList* legend);
+
+  // Defined by the code of the other parts of the program: the frame update, the overlays, the
+  // documents and the interaction tools.
+  void Redraw();             // draws a frame
+  void ReloadAllSegments();
+  void UpdateVisibleStrings();
+  void ClearTessObjects();
+  static std::string GetUserLegendFieldName(int32_t index);
+  void ShowUserLegendEntry(int32_t row, int32_t colourIndex);
+  void HideUserLegendEntries();
+
+  // The documents of the online atlas (content/).
+
+  // The progress box: its two lines, the knot "MessageKnot" shown and one frame drawn so that it
+  // shows at once; and hidden again.
+  void ShowMessageKnot(const char* line1, const char* line2);
+  void HideMessageKnot();
+  // Builds the active document list anew: opens the document file cache, fetches the file list of
+  // the user's atlas code into the document folder and reads what the folder then holds (an earlier
+  // run's list when the fetch failed; nothing when there is none), sorted by page; "SortPageBt" is
+  // set pressed and "SortAlphaBt" released.
+  void ScanDocumentFolder();
+  // Fetches the file list (the test list while Ctrl is held) with the progress box shown.
+  void LoadFileList();
+  // The local file list of the user's atlas code in the document folder.
+  std::string MakeFileListPath() const;
+  // Refills the list box "Dokulist" with the documents of mDocuments that the federal state and the
+  // theme let through, in the list's order, and writes the link file of every document.
+  void FillDokulist();
+  // 89 sorts the active list by page, 90 by name, 0 repeats the last order; then the list box is
+  // refilled and a frame drawn. Any other order does nothing.
+  void SortDocuments(int32_t order);
+  // The theme buttons ("ThAlleBt" ... "ThPolarBt": theme 0 to 7) and the federal-state buttons
+  // ("BlBayernBt" ... "BlTh\xFCrBt": regional codes 100751 to 100762) choose what the list shows and
+  // refill it. False, and nothing done, for any other name.
+  bool ChooseDocumentFilter(const std::string& buttonName);
+
+  // Activating a document: it becomes the active document (a copy, with its file count), the flight
+  // to its region, its files fetched into the document file cache unless they are there, one patch
+  // per FILE record, the legend picture of the first, the transparency box.
+  void ActivateDocument(const CDocumentInfo& document);
+  // The patch of one FILE record, appended to mDocumentPatches when it loads.
+  void LoadDocuments(const std::string& folder, const std::string& fileName, CDocumentInfo& document);
+  // Fetches the descriptor of a FILE name into the cache.
+  void FetchDescriptor(const std::string& fileName);
+  // Fetches a picture of a FILE record into the cache unless it is there; nothing for a null
+  // picture name. A failed fetch throws CException {2, "FetchDocumentFile"}.
+  void FetchDocumentFile(const std::string& fileName, const char* picture);
+  // The legend picture's cache key once it is cached (fetched when it was not); empty when the
+  // fetch failed.
+  std::string FetchLegend(const std::string& fileName, const std::string& legend);
+  // The row of the list box "Dokulist" chosen: the patches shown so far are removed, the row's
+  // document becomes the active one (a copy) and is activated, and the legend knots are shown. A row
+  // outside the list shows "Index-Fehler beim Aktivieren einer Velmora Karte". True when a document
+  // was activated.
+  bool ActivateDokulistRow(int row);
+  // The first document of the active list (scanned first when it is empty) whose page, map and atlas
+  // code are those of the query (the sub-map is not compared), activated as the active document. A
+  // web link's "load" runs it on the pipe's own list with the atlas code 100099. The patches shown
+  // so far are removed in any case; when none is found, the document shown before is closed. True
+  // when one was found.
+  bool ActivateDocumentByKey(const CDocumentInfo& query);
+  // Removes the shown document: its patches and legend picture, the transparency box; the list's
+  // selection cleared and the legend knots swapped back.
+  void CloseDocument();
+  // Deletes every patch of mDocumentPatches with its textures.
+  void DeleteDocumentPatches();
+  // The transparency box "TranspSliderDlg" at its position, kept inside the client area.
+  void SetSliderTranspPos();
+  // "Legende2Knot" in place of "LegendeKnot"; the first time the legend starts switched off.
+  void ShowLegendKnots();
+  // The document opacity (1 opaque), held within 0 to 1; a value that is no number is ignored.
+  void SetDocumentOpacity(float opacity);
+  // The document patches carry no relief, so there is nothing to compute again.
+  void UpdateDocumentProfiles();
+
+  // The legend picture: the cached JPEG under the name as mLegendPatch (replacing the legend shown
+  // so far; none when it cannot be read), its texture resampled to a power of two.
+  void LoadLegendPicture(const char* localName);
+  void DeleteLegendPatch();
+  // Places and draws the legend picture for the current client size (mode 2 fitted, 3 large);
+  // nothing without one or while the legend is off.
+  void LayoutLegend(int offsetX, int offsetY);
+  // True when the large legend is drawn under the point (window pixels, origin bottom left).
+  bool DragLegend(int x, int y);
+  // Scrolls the large legend by a wheel delta; true.
+  bool ScrollLegend(int delta);
+
+  // The place search: the towns the content server finds for the text, listed in "Suchlist" with
+  // their number in "SuchErgAnzStr".
+  void PlaceSearch(const char* text);
+  // The row of "Suchlist" chosen: the view goes to that town, down to 100 km (40 km for a town of
+  // fewer than 20000 inhabitants) unless it is lower already. False for a row outside the list.
+  bool SelectSearchResult(int row);
+
+  // Defined by the code of the other parts of the program: the interaction tools.
+  void GotoPosition(double longitude, double latitude, double altitude);
+  void QueueButtonRelease(const char* name, int ticks);
   void InitButtonMapLegend();
   void InitButtonMapMain();
   void InterfaceRequest(int kind, int a, int b);
@@ -282,15 +450,13 @@ class C3DTerrax : public CTerraxParameter {
 
   // Defined by the code of the other parts of the program, which the window procedure, the message
   // loop and the start-up call: the frame update and the window's events (interaction tools), the
-  // server test (server link), the overlays' fonts and labels.
-  bool TestServer();
+  // overlays' fonts and labels; the server test and Redraw are declared above.
   // The element (a placed child, or a resource of the flat list) registered for the frame; a name the
   // interface lacks throws CException {1, name}.
   void RegisterChild(const char* name);
   void RegisterResource(const char* name);
   void SetText(const char* name, const char* text);
   void TimerTick(uintptr_t timerId, bool fromWindowProc);
-  void Redraw();
   void OnResize(plat::GLWindow* window, int width, int height, bool redraw);
   void OnCloseRequest();
   void GetMinMaxInfo(plat::MINMAXINFO* info);
@@ -353,7 +519,7 @@ class C3DTerrax : public CTerraxParameter {
   CGL_TriangleObject mSprawls;        // the urban areas
   bool mSprawlsLoaded;
   std::vector<CGL_TriangleObject*> mTriangleObjects;
-  std::list<CGL_TessObject*> mTessObjects;  // the user's filled polygons
+  CTessObjectList mTessObjects;  // the user's filled polygons, owned
   CGL_PolyLines mPolyLines[2];
   CGL_DrawLine mDrawLine;   // the drawings of the pen, line and polygon tools
   CGL_DrawLine mDrawLine2;  // the interaction tools' second drawing
@@ -378,6 +544,65 @@ class C3DTerrax : public CTerraxParameter {
   GLuint* mBaseTextures;  // the 10 x 5 textures of the level-0 base map; null until made, never freed
   STextureParams mBaseTextureParams;
 
+  // The content server, scenes and printing.
+  CServerLink mServerLink;  // set up from the process context at every use
+  std::vector<SOnlineLink> mOnlineLinks;     // the configuration's ON_LINK records
+  std::vector<SServerAtlasInfo> mAtlasList;  // its ATINF records
+  int32_t mMaxProfile = 14;                  // its PARAM MAXPROFILE
+  CSzenenListe mSzenenListe;                 // the list of "Szenenlist"
+  CDrucker mDrucker;                         // the one printer object of the run
+
+  // The state of the other parts that scenes save and apply.
+  CSignPosList mSignList;                     // the placed signs
+  SSignPos* mSelectedSign = nullptr;          // an element of mSignList, or none
+  CUserLegendList mUserLegendList;            // the user legend's rows
+  CTextureTableau* mUserTextFont = nullptr;   // the font tableau of the user texts (mUserTexts)
+  CGL_TextString* mSelectedUserText = nullptr;  // a label of mUserTexts, or none
+  CVertexList* mAktLine = nullptr;            // the stroke being drawn, or none
+  bool mObjectClicked = false;                // the mouse handling's captured flag
+  CLineSegmentList mLineSegmentList;          // the line tiles of the line layers
+  CLineSegmentList mTextSegmentList;          // the town and airport tiles
+
+  // The documents of the online atlas.
+  CDocumentLists mDocumentLists;  // mDocuments, mPipeDocuments, the active list, the rows and themes
+  std::string mDokulistPath = "dokulist.txt";  // the link file, in the working folder
+  bool mCtrlDown = false;  // Ctrl is held (the keyboard handling keeps it): the test file list is used
+  CDocumentInfo mActiveDocument;    // a copy of the document last activated
+  int32_t mDocumentActive = 0;      // 1 while it is shown
+  bool mDocumentShowTowns = false;  // the towns are drawn with the shown document
+  float mDocumentOpacity = 1.0f;    // the alpha of the document patches, 1 opaque
+  uint32_t mFlightPauseMs = 15;     // the pause after each frame of the flight to a document
+  // The legend picture of the shown document: a textured rectangle in window pixels.
+  CGL_RectPatch* mLegendPatch = nullptr;
+  int32_t mLegendMode = 0;  // 0 never set, 1 off, 2 fitted into the window, 3 large
+  float mLegendTexScaleX = 1.0f;  // picture / texture width
+  float mLegendTexScaleY = 1.0f;
+  float mLegendPictureAspect = 1.0f;  // picture width / height
+  float mLegendAspectFactor = 1.0f;   // the picture's aspect / the document's, or 1
+  int32_t mLegendOffsetX = 0;  // scroll offsets of the large legend, 0 or below
+  int32_t mLegendOffsetY = 0;
+  bool mLegendPortrait = false;
+  // The place search: the last reply with its towns in display order, and the list's lines.
+  SOrtSuchErgebnis mOrtSuchErgebnis;
+  CHashFinderTown mHashFinderTown;
+  CSearchResultList mSearchResultList;
+
+  // The fly-to record that FlyStep plays (the view motion's): steps, the steps still climbing, and
+  // the per-step changes of longitude, latitude, heading, tilt and altitude.
+  int32_t mFlyStep = 0;
+  int32_t mFlySteps = 0;
+  int32_t mFlyZoomOutSteps = 0;
+  float mFlyLon = 0.0f;
+  float mFlyLat = 0.0f;
+  float mFlyHeading = 0.0f;
+  float mFlyTilt = 0.0f;
+  float mFlyZoomOut = 0.0f;
+  float mFlyZoomIn = 0.0f;
+  bool mFlyToDocument = false;  // the fly-to mark: no towns are drawn while it runs
+  // The grey globe of the frame: the earth is drawn lit and without its textures ("UsrLegGreyBt", F5);
+  // the flight to a document ends it.
+  bool mShadedMode = false;
+
   // Made by the start-up.
   float mMaxAnisotropy = 1.0f;       // the renderer's, for the globe's textures
   plat::HCURSOR mTurnCursor = nullptr;  // program cursor 125, which the mouse handling shows
@@ -398,8 +623,6 @@ class C3DTerrax : public CTerraxParameter {
   bool mLabelHold;
   // The interaction tools' mode flag that hides the orientation globe.
   bool mOrientationGlobeHidden;
-  bool mShadedMode;        // the earth lit and untextured
-  float mDocTransparency;  // of the document patches, 1.0 opaque
 
   // Streaming.
   CTextureCache mTextureCache;   // 256 slots of 256 x 256
@@ -420,10 +643,6 @@ class C3DTerrax : public CTerraxParameter {
   // View motion.
   double mInertiaLat, mInertiaLon;  // the last turn step, which the inertia continues
   double mTurnLat, mTurnLon;        // the speeds of a turn request
-  // The fly-to record, filled when a document is activated.
-  int32_t mFlyStep, mFlySteps, mFlyZoomOutSteps;
-  float mFlyLon, mFlyLat, mFlyHeading, mFlyTilt, mFlyZoomOut, mFlyZoomIn;
-  bool mFlyToActive;  // the fly-to mark, which hides the towns
   CGL_TextureAnimation* mCloudAnimation;    // made on first use, never freed
   CGL_TextureAnimation* mCycloneAnimation;  // made on first use, never freed
   C3DObjectListElem* mActive3DObject;       // the model last activated, or null
@@ -441,8 +660,6 @@ void DrawColourPickPass(COpenGL& renderer);
 // Brings an angle in degrees into [0, 360) by whole turns (a value that is not finite becomes 0).
 void WrapAngle360(double& angle);
 
-// Front and back material: diffuse white, ambient and emission black; the current colour white.
-void SetDefaultMaterial();
 // The label lists' scale: gZoomDistanceKm / 90.
 float GetLabelScale();
 void MultMatrixd(const double* m);
@@ -453,6 +670,9 @@ void DrawCrosshair();
 // globe's centre plane, so that what lies behind the globe is not drawn.
 void SetLineLayerVisible(int layer, bool on);
 void SetBackClipPlane();
+// The material of the globe's drawing: front and back diffuse white, ambient and emission black; the
+// current colour white.
+void SetDefaultMaterial();
 // The town fonts (font 9, and font 10 for the selected town), set by the start-up.
 extern CTextureTableau* gTownFont;
 extern CTextureTableau* gTownFontSelected;

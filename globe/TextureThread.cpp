@@ -74,6 +74,7 @@ bool CTextureThread::StartPass(uint32_t timeoutMs) {
 CTextureThread::EStop CTextureThread::Stop() {
   {
     std::lock_guard<std::mutex> lock(mLock);
+    ++mStops;
     if (!mBusy) {
       if (!mStartRequested) return EStop::kIdle;
       // The worker has not taken the list yet: it never will.
@@ -168,6 +169,11 @@ void CTextureThread::Release(void* reply) {
 int CTextureThread::Starts() const {
   std::lock_guard<std::mutex> lock(mLock);
   return mStarts;
+}
+
+int CTextureThread::Stops() const {
+  std::lock_guard<std::mutex> lock(mLock);
+  return mStops;
 }
 
 uint64_t CTextureThread::Generation() const {

@@ -109,8 +109,9 @@ class CTextureThread {
   // Worker thread: the release of a reply of Transfer.
   static void Release(void* reply);
 
-  // Workers started so far, and the number of the current one.
+  // Workers started so far, stops asked for so far, and the number of the current worker.
   int Starts() const;
+  int Stops() const;
   uint64_t Generation() const;
 
  private:
@@ -145,6 +146,7 @@ class CTextureThread {
   std::vector<std::unique_ptr<SWorker>> mWorkers;
   uint64_t mGeneration = 0;  // of the current worker; 0 before the first Start
   int mStarts = 0;
+  int mStops = 0;
   bool mQuit = false;
   // The Part's events: start (auto-reset), busy (manual), abort (auto-reset) as marks under mLock;
   // done as an event, since the window thread waits for it while running sent messages.

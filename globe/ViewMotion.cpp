@@ -122,7 +122,7 @@ bool C3DTerrax::FlyStep() {
   ++mFlyStep;
   if (mFlyStep >= mFlySteps) {
     Action(0, 0);
-    mFlyToActive = false;
+    mFlyToDocument = false;
   }
   GetLevelParams();
   mRefreshCountdown = 10;

@@ -241,11 +241,9 @@ BENCHMARK(StreamingRound)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime
 
 }  // namespace
 
-// What the program's other parts do around the globe, in the forms the benchmark needs: nothing is
-// downloaded, the upload's redraw and the texts draw nothing.
-bool C3DTerrax::DownloadFile(const char*, const char*) { return false; }
-void C3DTerrax::ShowMessageKnot(const char*, const char*) {}
-void C3DTerrax::HideMessageKnot() {}
+// What the program's other parts do around the globe, in the forms the benchmark needs: the
+// upload's redraw and the texts draw nothing.
+void C3DTerrax::QueueButtonRelease(const char*, int) {}
 void C3DTerrax::Redraw() {}
 void C3DTerrax::SetText(const char*, const char*) {}
 void C3DTerrax::Action(int, int) {}

@@ -211,7 +211,7 @@ class CHome {
   testsupport::ScopedEnv mRegistry;
 };
 
-// The fake content server with what the start-up fetches: the alive check and the base map.
+// The fake content server with what the start-up fetches: the server test and the base maps.
 class CServer {
  public:
   CServer() {
@@ -229,6 +229,9 @@ class CServer {
     const picfix::Bytes jpeg = picfix::JpegBytes(w, h, 3, rgb);
     const std::string bytes(jpeg.begin(), jpeg.end());
     for (const char* name : {"Level1sat.jpg", "Level1phy.jpg", "Level1pol.jpg"}) mServer.SetFile(name, bytes);
+    // The server test of the start-up: a configuration of one record, and the data version of the hello.
+    mServer.SetConfig("VERSION\t1019\r\n");
+    mServer.SetDataVersion(1);
     mServer.Start();
   }
   ~CServer() { mServer.Stop(); }

@@ -46,9 +46,6 @@ namespace {
 std::string S(long long v) { return std::to_string(v); }
 }  // namespace
 
-CTextureTableau* gTownFont = nullptr;
-CTextureTableau* gTownFontSelected = nullptr;
-
 void C3DTerrax::RegisterChild(const char* name) {
   for (const std::string& m : standins::gMissingElements) {
     if (m == name) throw CException(1, name);
@@ -57,8 +54,6 @@ void C3DTerrax::RegisterChild(const char* name) {
 }
 void C3DTerrax::RegisterResource(const char* name) { Record(std::string("RegisterResource ") + name); }
 void C3DTerrax::SetText(const char* name, const char* text) { Record(std::string("SetText ") + name + " " + text); }
-void C3DTerrax::ShowMessageKnot(const char* a, const char* b) { Record(std::string("ShowMessageKnot ") + a + " " + b); }
-void C3DTerrax::HideMessageKnot() { Record("HideMessageKnot"); }
 void C3DTerrax::InitButtonMapLegend() { Record("InitButtonMapLegend"); }
 void C3DTerrax::InitButtonMapMain() { Record("InitButtonMapMain"); }
 void C3DTerrax::InterfaceRequest(int kind, int a, int b) { Record("InterfaceRequest " + S(kind)); }
@@ -68,14 +63,6 @@ void C3DTerrax::ExecuteCommand(int id, int) { Record("ExecuteCommand " + S(id));
 void C3DTerrax::EndControlDrag() { Record("EndControlDrag"); }
 void C3DTerrax::UpdateZoomSlider() { Record("UpdateZoomSlider"); }
 void C3DTerrax::ShowMainKnot() { Record("ShowMainKnot"); }
-bool C3DTerrax::TestServer() {
-  Record("TestServer");
-  return true;
-}
-bool C3DTerrax::DownloadFile(const char* serverPath, const char* localFile) {
-  Record(std::string("DownloadFile ") + serverPath);
-  return false;
-}
 GLuint* C3DTerrax::CreateSplitTextures(const char*, int columns, int rows, const STextureParams&) {
   Record("CreateSplitTextures");
   return new GLuint[static_cast<size_t>(columns) * rows]();
@@ -90,7 +77,6 @@ void C3DTerrax::InitTileDiskCache() { Record("InitTileDiskCache"); }
 void C3DTerrax::LoadStringListFonts() { Record("LoadStringListFonts"); }
 void C3DTerrax::SetFont(int id) { Record("SetFont " + S(id)); }
 void C3DTerrax::LoadTextLists() { Record("LoadTextLists"); }
-void SetLineLayerVisible(int, bool) {}
 void SetBackClipPlane() {}
 void SetDefaultMaterial() { Record("SetDefaultMaterial"); }
 void C3DTerrax::InitSigns() { Record("InitSigns"); }

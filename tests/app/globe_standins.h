@@ -1,7 +1,7 @@
-// Stand-ins for the main globe object's methods that the interaction tools, the streaming, the
-// overlays and the server link define: every call is recorded in order, as one line of the method's
-// name and its arguments, so that the window procedure, the loop and the start-up can be checked
-// without those parts.
+// Stand-ins for the main globe object's methods that the interaction tools, the streaming and the
+// overlays define: every call is recorded in order, as one line of the method's name and its
+// arguments, so that the window procedure, the loop and the start-up can be checked without those
+// parts. (The server link's methods are the real ones: the start-up tests run offline.)
 #pragma once
 #include <functional>
 #include <string>

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/GraphicsHost.h"
+#include "content/Drucker.h"
 #include "globe/Program.h"
 #include "platform/messagebox.h"
 
@@ -37,8 +38,9 @@ TEST(StdColor, TableOfSeven) {
   EXPECT_EQ(GetStdColor(7), GetStdColor(0));  // outside the table: black, never a read past it
 }
 
-// The program's entries of the graphics host: the main window record, the colour table and the
-// program's message box; the entries of the other subsystems are left to them.
+// The program's entries of the graphics host: the main window record, the colour table, the
+// program's message box and the main globe object's printer; the entries of the other subsystems are
+// left to them.
 TEST(ProgramGraphicsHost, MainWindowColoursAndMessages) {
   const SGraphicsHost host = ProgramGraphicsHost();
   gMainWindow.mClientRect = plat::RECT{3, 4, 803, 604};
@@ -52,7 +54,7 @@ TEST(ProgramGraphicsHost, MainWindowColoursAndMessages) {
   ASSERT_EQ(recorder.Boxes().size(), 1u);
   EXPECT_EQ(recorder.Boxes()[0].caption, "Velmora Minoka-Terrax");
   EXPECT_EQ(host.findCachedFile, nullptr);
-  EXPECT_EQ(host.printPicture, nullptr);
+  EXPECT_EQ(host.printPicture, &PrintProgramPicture);
   EXPECT_EQ(host.drawFeedbackPass, nullptr);
   EXPECT_EQ(host.drawColourPickPass, nullptr);
   gMainWindow.mClientRect = plat::RECT{0, 0, 0, 0};

@@ -1,20 +1,29 @@
-// Printing through GTK's print dialog to GTK's "Print to File" printer on a private X server; the PDF
-// page is rendered with pdftoppm and its pixels show the picture, the rotated texts, the writing
-// lines, the frames and the legend box where the layout puts them. Skipped without Xvfb or pdftoppm.
+// Printing through GTK's print dialog to GTK's "Print to File" printer on a private X server, from the
+// printer object and along the program's print path (the frame captured by the renderer, handed to the
+// main globe object's printer through the graphics host); the PDF page is rendered with pdftoppm and its
+// pixels show the picture, the rotated texts, the writing lines, the frames and the legend box where the
+// layout puts them. Skipped without Xvfb or pdftoppm.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "content/Drucker.h"
+#include "content/VTOSzene.h"
+#include "globe/Program.h"
+#include "globe/Terrax.h"
+#include "graphics/Host.h"
 #include "platform/gtk_app.h"
 #include "platform/gtk_print.h"
 #include "platform/shell.h"
+#include "tests/globe/neighbour_stubs.h"
 #include "tests/graphics/xvfb_server.h"
+#include "tests/support/OffscreenContext.h"
 #include "tests/support/TempFiles.h"
 
 namespace {
@@ -114,16 +123,23 @@ class PrintToPdf : public ::testing::Test {
 bool PrintToPdf::sReady = false;
 std::string PrintToPdf::sReason;
 
-TEST_F(PrintToPdf, ThePageHoldsThePictureAndTheTextsWhereTheLayoutPutsThem) {
-  CUserLegendList legend;
-  InsertUserLegendInfo(legend, new CUserLegendInfo(2, "Fl\xFCsse"));
-  InsertUserLegendInfo(legend, new CUserLegendInfo(9, "Wald"));
-  mPrinter.mUserLegend = &legend;
-  ASSERT_EQ(Print("Velmora Terrax"), plat::PrintResult::PRINTED) << mPrinter.mLastError;
-  ASSERT_TRUE(mAnswered);
-  ASSERT_TRUE(RenderPdf(mPdf, mDir / "seite"));
-  SRaster page;
-  ASSERT_TRUE(ReadPpm(mDir / "seite-1.ppm", &page));
+// Where the layout's device pixels lie on the rendered page, found from the page frame.
+struct SPageMap {
+  int left = 0, top = 0;
+  double scale = 1;
+  int X(double x) const { return left + static_cast<int>(x * scale + 0.5); }
+  int Y(double y) const { return top + static_cast<int>(y * scale + 0.5); }
+};
+
+// Renders the printed PDF, finds the page frame, and checks that it spans the printable page the layout
+// was made for, that the picture (the quadrant picture) stands upright where the layout puts it, and
+// that the legend box holds swatches in the colours of the rows 2 and 9.
+void ExpectPictureAndLegend(const std::string& pdf, const testsupport::TempDir& dir, const plat::PrintPageSize& size,
+                            const CUserLegendList& legend, SRaster* pageOut, SPageMap* mapOut,
+                            std::vector<plat::PrintOp>* opsOut) {
+  ASSERT_TRUE(RenderPdf(pdf, dir / "seite"));
+  SRaster& page = *pageOut;
+  ASSERT_TRUE(ReadPpm(dir / "seite-1.ppm", &page));
 
   // The page frame gives the printable area: its left line in a row below the picture, its top line
   // in a column left of the writing lines' labels.
@@ -133,7 +149,6 @@ TEST_F(PrintToPdf, ThePageHoldsThePictureAndTheTextsWhereTheLayoutPutsThem) {
   int right = page.width - 1;
   while (right > page.width / 2 && !page.Dark(right, row)) --right;
   ASSERT_LT(left, page.width / 2);
-  const plat::PrintPageSize size = mPrinter.mLastPage;
   ASSERT_GT(size.dpi, 0);
   const double scale = static_cast<double>(kRenderDpi) / size.dpi;
   const int column = left + static_cast<int>(300 * scale);
@@ -142,21 +157,22 @@ TEST_F(PrintToPdf, ThePageHoldsThePictureAndTheTextsWhereTheLayoutPutsThem) {
   int bottom = page.height - 1;
   while (bottom > page.height / 2 && !page.Dark(column, bottom)) --bottom;
   ASSERT_LT(top, page.height / 2);
-  auto X = [&](double x) { return left + static_cast<int>(x * scale + 0.5); };
-  auto Y = [&](double y) { return top + static_cast<int>(y * scale + 0.5); };
+  const SPageMap map{left, top, scale};
+  *mapOut = map;
 
   // The frame spans the printable page the layout was made for.
   EXPECT_NEAR(right - left, (size.width - 1) * scale, 3);
   EXPECT_NEAR(bottom - top, (size.height - 1) * scale, 3);
   const std::vector<plat::PrintOp> ops = CDrucker::LayoutPage(size, 64, 80, &legend, {3, 3, 2025});
   ASSERT_FALSE(ops.empty());
+  *opsOut = ops;
   const plat::PrintOp& pic = ops[0];
-  const int r = size.dpi, l = r / 4, u = r / 8, q = u / 4;
+  const int r = size.dpi, u = r / 8, q = u / 4;
   const int x0 = pic.x0, y0 = pic.y0, dw = pic.x1, dh = pic.y1;
   EXPECT_EQ(x0, r);
 
   auto ExpectColour = [&](double x, double y, int red, int green, int blue, const char* what) {
-    const unsigned char* p = page.At(X(x), Y(y));
+    const unsigned char* p = page.At(map.X(x), map.Y(y));
     EXPECT_NEAR(p[0], red, 40) << what;
     EXPECT_NEAR(p[1], green, 40) << what;
     EXPECT_NEAR(p[2], blue, 40) << what;
@@ -172,6 +188,28 @@ TEST_F(PrintToPdf, ThePageHoldsThePictureAndTheTextsWhereTheLayoutPutsThem) {
   ExpectColour(10 * u + u / 4, 20 * u, 255, 255, 255, "inside the legend box");
   ExpectColour(k1 - u / 2, 9 * u + u / 2, 255, 0, 0, "first swatch");
   ExpectColour(k2 - u / 2, 9 * u + u / 2, 0, 255, 0, "second swatch");
+}
+
+TEST_F(PrintToPdf, ThePageHoldsThePictureAndTheTextsWhereTheLayoutPutsThem) {
+  CUserLegendList legend;
+  InsertUserLegendInfo(legend, new CUserLegendInfo(2, "Fl\xFCsse"));
+  InsertUserLegendInfo(legend, new CUserLegendInfo(9, "Wald"));
+  mPrinter.mUserLegend = &legend;
+  ASSERT_EQ(Print("Velmora Terrax"), plat::PrintResult::PRINTED) << mPrinter.mLastError;
+  ASSERT_TRUE(mAnswered);
+  SRaster page;
+  SPageMap map;
+  std::vector<plat::PrintOp> ops;
+  const plat::PrintPageSize size = mPrinter.mLastPage;
+  ExpectPictureAndLegend(mPdf, mDir, size, legend, &page, &map, &ops);
+  if (HasFatalFailure()) return;
+  auto X = [&](double x) { return map.X(x); };
+  auto Y = [&](double y) { return map.Y(y); };
+  const plat::PrintOp& pic = ops[0];
+  const int r = size.dpi, l = r / 4, u = r / 8, q = u / 4;
+  const int x0 = pic.x0, y0 = pic.y0, dh = pic.y1;
+  const int right0 = (u + q) * 2 + 11 * u;
+  const int k1 = right0 - u / 2;
 
   // Dark pixels at a point of the layout or one raster pixel beside it.
   auto DarkNear = [&](int x, int y) {
@@ -235,6 +273,68 @@ TEST_F(PrintToPdf, ThePageHoldsThePictureAndTheTextsWhereTheLayoutPutsThem) {
   const Box legendText = Ink(k1 - u + u / 8, 10 * u + u / 2, k1 - u / 8, 5 * u + 2 * r - u / 8);
   ASSERT_FALSE(legendText.Empty());
   EXPECT_GT(legendText.y1 - legendText.y0, legendText.x1 - legendText.x0);
+}
+
+// The program's print command: the frame on the off-screen context, captured for printing by the
+// renderer, goes through the graphics host's print entry to the main globe object's printer, which
+// prints it with the legend rows handed to it.
+TEST_F(PrintToPdf, TheProgramPrintsTheFrameWithTheLegendHandedToIt) {
+  std::string why;
+  if (!testsupport::UseOffscreenContext(64, 80, &why)) GTEST_SKIP() << why;
+  // The quadrant picture as the frame (GL rows from the bottom).
+  const struct {
+    int x, y;
+    float red, green, blue;
+  } quadrants[] = {{0, 40, 1, 0, 0}, {32, 40, 0, 1, 0}, {0, 0, 0, 0, 1}, {32, 0, 1, 1, 0}};
+  glEnable(GL_SCISSOR_TEST);
+  for (const auto& q : quadrants) {
+    glScissor(q.x, q.y, 32, 40);
+    glClearColor(q.red, q.green, q.blue, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  SGraphicsHost host;
+  host.clientRect = [] { return plat::RECT{0, 0, 64, 80}; };
+  host.printPicture = PrintProgramPicture;
+  SetGraphicsHost(host);
+
+  CTestGlobe globe;
+  globe.mDrucker.mToday = [] { return SPrintDate{3, 3, 2025}; };
+  InsertUserLegendInfo(globe.mUserLegendList, new CUserLegendInfo(2, "Fl\xFCsse"));
+  InsertUserLegendInfo(globe.mUserLegendList, new CUserLegendInfo(9, "Wald"));
+  Terrax3D = &globe;
+  globe.SetPrintLegend(&globe.mUserLegendList);
+  mAnswered = false;
+  globe.mOpenGL->SaveFrame(nullptr, 1);
+  Terrax3D = nullptr;
+  SetGraphicsHost(SGraphicsHost());
+  ASSERT_TRUE(mAnswered);
+  EXPECT_EQ(globe.mDrucker.mJobName, "Velmora Terrax");
+  SRaster page;
+  SPageMap map;
+  std::vector<plat::PrintOp> ops;
+  ExpectPictureAndLegend(mPdf, mDir, globe.mDrucker.mLastPage, globe.mUserLegendList, &page, &map, &ops);
+}
+
+// Without a main globe object there is no printer: nothing is asked, nothing printed.
+TEST_F(PrintToPdf, NoMainGlobeObjectPrintsNothing) {
+  const std::vector<unsigned char> picture = QuadrantPicture();
+  mAnswered = false;
+  PrintProgramPicture(nullptr, picture.data(), 64, 80, "Velmora Terrax");
+  EXPECT_FALSE(mAnswered);
+  EXPECT_FALSE(testsupport::PathExists(mPdf));
+}
+
+// The program runs GTK with a German environment (CTest sets LC_ALL=de_DE.UTF-8 for this program):
+// GTK must not switch the number format, or a scene would be written with decimal commas.
+TEST_F(PrintToPdf, GtkLeavesTheNumberFormatAlone) {
+  EXPECT_STREQ(std::localeconv()->decimal_point, ".");
+  CVTOSzene scene;
+  scene.mLatitude = 52.52;
+  scene.mTilt = 0.3;
+  const std::string text = scene.FormatXml();
+  EXPECT_NE(text.find("\t<latitude>52.52</latitude>\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\t<tilt>0.30000001192093</tilt>\r\n"), std::string::npos);
 }
 
 TEST_F(PrintToPdf, TheJobKeepsTheFirstTitleAndCancellingPrintsNothing) {

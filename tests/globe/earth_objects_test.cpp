@@ -9,35 +9,93 @@
 #include <memory>
 #include <string>
 
+#include "content/WinHttp.h"
 #include "globe/GlobalContext.h"
 #include "globe/Program.h"
 #include "globe/Terrax.h"
+#include "interaction/Z3DReslistInterface.h"
+#include "platform/messagebox.h"
 #include "tests/globe/neighbour_stubs.h"
 #include "tests/support/OffscreenContext.h"
 #include "tests/support/PictureFixtures.h"
 #include "tests/support/TempFiles.h"
+#include "tools/fakeserver/FakeContentServer.h"
 
 namespace {
 
 using neighbours::CallsOf;
 
+// The interface as far as the progress box goes: every element is there; the texts and the knot's
+// switching are recorded in order with the other calls.
+int32_t RecordInterface(uint32_t code, void* data) {
+  static int placement;
+  auto* record = static_cast<SZ3DcomData*>(data);
+  switch (code) {
+    case EZ3DcomSearchChild:
+      record->mObject = &placement;
+      return 1;
+    case EZ3DcomSetString:
+      neighbours::gCalls.push_back("UI SetString " + record->mName + " " + record->mText);
+      return 1;
+    case EZ3DcomActivateKnot:
+    case EZ3DcomDeactivateKnot:
+      neighbours::gCalls.push_back(
+          std::string(code == EZ3DcomActivateKnot ? "UI ActivateKnot " : "UI DeactivateKnot ") +
+          static_cast<const char*>(data));
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+// The globe with the content server's files behind the program's HTTP binding and the interface
+// recorded.
 class EarthObjects : public ::testing::Test {
  protected:
   void SetUp() override {
     testsupport::UseTestContext(64, 64);
     neighbours::Reset();
     mSavedCache = gContext.mCachePath;
+    mSavedScript = gContext.mServerScript;
     gContext.mCachePath = mCache.Path();
+    gContext.mServerScript = "/cgi-bin/segloader8t";
+    ASSERT_GT(mServer.Start(), 0);
+    ASSERT_TRUE(mHttp.Init(nullptr, TERRAX_PROGRAM_DIR "/libWebbrill.so"));
+    ASSERT_TRUE(mHttp.OpenConnection(mServer.HostPort().c_str()));
+    mSavedHttp = gWinHttp;
+    gWinHttp = &mHttp;
+    mInterface.Bind(RecordInterface, &gHostBlock);
+    mSavedInterface = gReslistInterface;
+    gReslistInterface = &mInterface;
+    mGlobe.mServerLink.mDownloadPauseMs = 1;
     Terrax3D = &mGlobe;
   }
   void TearDown() override {
     Terrax3D = nullptr;
+    gReslistInterface = mSavedInterface;
+    gWinHttp = mSavedHttp;
+    mHttp.CloseConnection();
     gContext.mCachePath = mSavedCache;
+    gContext.mServerScript = mSavedScript;
   }
   std::string Cached(const std::string& name) const { return mCache.Path() + "\\" + name; }
+  // The server paths asked for with "?file=", in order.
+  std::vector<std::string> Fetched() const {
+    std::vector<std::string> paths;
+    for (const fakeserver::Request& r : mServer.Requests())
+      if (r.query.compare(0, 5, "file=") == 0) paths.push_back(r.query.substr(5));
+    return paths;
+  }
 
   testsupport::TempDir mCache;
   std::string mSavedCache;
+  const char* mSavedScript = nullptr;
+  fakeserver::FakeContentServer mServer;
+  CWinHttp mHttp;
+  CWinHttp* mSavedHttp = nullptr;
+  CZ3DReslistInterface mInterface;
+  CZ3DReslistInterface* mSavedInterface = nullptr;
+  plat::MessageBoxRecorder mBoxes;
   CTestGlobe mGlobe;
 };
 
@@ -86,7 +144,7 @@ TEST_F(EarthObjects, EveryLevelHasTheShapeOfTheLevelTable) {
   // A base map of 40 x 20 pixels on the server: 10 x 5 patches of 4 x 4.
   const picfix::Bytes grey(40 * 20 * 3, 128);
   const picfix::Bytes jpeg = picfix::JpegBytes(40, 20, 3, grey);
-  neighbours::gServerFiles["Level1sat.jpg"] = std::string(jpeg.begin(), jpeg.end());
+  mServer.SetFile("Level1sat.jpg", std::string(jpeg.begin(), jpeg.end()));
   mGlobe.InitErde();
   mGlobe.InitErde2();
   for (int level = 0; level < kLevelCount; ++level) {
@@ -105,7 +163,7 @@ TEST_F(EarthObjects, EveryLevelHasTheShapeOfTheLevelTable) {
   EXPECT_EQ(mGlobe.mErde[0]->mBits, 24);
   EXPECT_EQ(mGlobe.mErde[0]->mObjectId, 0);
   // The fetched satellite map was cut into the 50 textures, filtered linearly.
-  EXPECT_EQ(CallsOf("DownloadFile"), (std::vector<std::string>{"DownloadFile Level1sat.jpg " + Cached("Level1sat.jpg")}));
+  EXPECT_EQ(Fetched(), std::vector<std::string>{"Level1sat.jpg"});
   for (int i = 0; i < 50; ++i) {
     const GLuint name = mGlobe.mBaseTextures[i];
     ASSERT_TRUE(name != 0 && glIsTexture(name)) << i;
@@ -134,7 +192,7 @@ TEST_F(EarthObjects, TheMapTypeChoosesTheBaseMapAndTheLimits) {
   };
   for (const SCase& c : cases) {
     neighbours::Reset();
-    neighbours::gServerFiles[c.file] = std::string("JPEG of ") + c.file;
+    mServer.SetFile(c.file, std::string("JPEG of ") + c.file);
     mGlobe.mMapType = c.mapType;
     mGlobe.mMaxLevel = 11;
     mGlobe.mZoomMin = 77;
@@ -145,18 +203,21 @@ TEST_F(EarthObjects, TheMapTypeChoosesTheBaseMapAndTheLimits) {
     EXPECT_EQ(testsupport::ReadFile(mCache / c.file), std::string("JPEG of ") + c.file);
   }
   // Each file was fetched once, under its own name; once there it is not asked for again.
-  neighbours::Reset();
+  EXPECT_EQ(Fetched(), (std::vector<std::string>{"Level1phy.jpg", "Level1sat.jpg", "Level1pol.jpg"}));
+  mServer.ClearLog();
   mGlobe.mMapType = 0;
   mGlobe.GetBaseTextureFile();
-  EXPECT_TRUE(CallsOf("DownloadFile").empty());
+  EXPECT_TRUE(Fetched().empty());
+  EXPECT_TRUE(mBoxes.Boxes().empty());
 }
 
 TEST_F(EarthObjects, AMissingBaseMapIsFetchedOnceAndAFailureLeavesTheTexturesEmpty) {
   mGlobe.mMapType = 6;
   mGlobe.InitErde();  // the server has nothing
-  const std::vector<std::string> downloads = CallsOf("DownloadFile");
-  ASSERT_EQ(downloads.size(), 1u);
-  EXPECT_EQ(downloads[0], "DownloadFile Level1pol.jpg " + Cached("Level1pol.jpg"));
+  EXPECT_EQ(Fetched(), std::vector<std::string>{"Level1pol.jpg"});
+  ASSERT_EQ(mBoxes.Boxes().size(), 1u);
+  EXPECT_EQ(mBoxes.Boxes()[0].text, "Datei Level1pol.jpg kann nicht empfangen werden (msg=1)");
+  EXPECT_FALSE(testsupport::PathExists(mCache / "Level1pol.jpg"));
   ASSERT_NE(mGlobe.mBaseTextures, nullptr);
   for (int i = 0; i < 50; ++i) EXPECT_EQ(mGlobe.mBaseTextures[i], 0u);
 }
@@ -198,18 +259,25 @@ std::string OneTriangle() {
 }
 
 TEST_F(EarthObjects, TheUrbanAreasAreFetchedAndReadOnce) {
-  neighbours::gServerFiles["sprawls.tri"] = OneTriangle();
+  mServer.SetFile("sprawls.tri", OneTriangle());
   mGlobe.LoadSprawls();
   EXPECT_TRUE(mGlobe.mSprawlsLoaded);
   EXPECT_NE(mGlobe.mSprawls.mListId, 0u);
+  // The progress box shows (a frame drawn) before the download stops the worker and fetches.
   EXPECT_EQ(neighbours::gCalls,
-            (std::vector<std::string>{"ShowMessageKnot Datei wird geladen.. sprawls.tri",
-                                      "DownloadFile sprawls.tri " + Cached("sprawls.tri"), "HideMessageKnot"}));
+            (std::vector<std::string>{"UI SetString MessageText1 Datei wird geladen..",
+                                      "UI SetString MessageText2 sprawls.tri", "UI ActivateKnot MessageKnot", "Redraw",
+                                      "UI DeactivateKnot MessageKnot"}));
+  EXPECT_EQ(mGlobe.mTextureThread.Stops(), 1);
+  EXPECT_EQ(Fetched(), std::vector<std::string>{"sprawls.tri"});
+  EXPECT_EQ(testsupport::ReadFile(mCache / "sprawls.tri"), OneTriangle());
   const GLuint list = mGlobe.mSprawls.mListId;
   neighbours::Reset();
+  mServer.ClearLog();
   ASSERT_EQ(std::remove((mCache / "sprawls.tri").c_str()), 0);
   mGlobe.LoadSprawls();  // switched on again: nothing is read or fetched
   EXPECT_TRUE(neighbours::gCalls.empty());
+  EXPECT_TRUE(Fetched().empty());
   EXPECT_EQ(mGlobe.mSprawls.mListId, list);
 }
 
@@ -218,7 +286,7 @@ TEST_F(EarthObjects, UrbanAreasThatCannotBeReadAreTriedAgain) {
   ASSERT_TRUE(testsupport::WriteFile(mCache / "sprawls.tri", std::string("\xFF\xFF\x00\x00", 4)));
   mGlobe.LoadSprawls();
   EXPECT_FALSE(mGlobe.mSprawlsLoaded);
-  EXPECT_TRUE(CallsOf("DownloadFile").empty());  // the file is there, only unreadable
+  EXPECT_TRUE(Fetched().empty());  // the file is there, only unreadable
   ASSERT_TRUE(testsupport::WriteFile(mCache / "sprawls.tri", OneTriangle()));
   mGlobe.LoadSprawls();
   EXPECT_TRUE(mGlobe.mSprawlsLoaded);

@@ -146,9 +146,9 @@ TEST_F(Frame, TheStepsOfAFrameRunInTheirOrderAndTheOrientationGlobeHasItsCorner)
   neighbours::Reset();
   mGlobe.DrawFrame();
   const std::vector<std::string> expected = {
-      "DrawGradnetz",     "DrawLines",     "DrawObjectLists",  "DrawTessObjects", "DrawSigns",
-      "DrawStringList",   "DrawTowns",     "DrawGradnetzText", "LayoutLegend 320 240",
-      "DrawToolCursor",   "DrawMeasureText", "DrawInterface",  "DrawBackdraw",    "DrawCrosshair"};
+      "DrawGradnetz",     "DrawLines",       "DrawObjectLists", "DrawTessObjects", "DrawSigns",
+      "DrawStringList",   "DrawTowns",       "DrawGradnetzText", "DrawToolCursor", "DrawMeasureText",
+      "DrawInterface",    "DrawBackdraw",    "DrawCrosshair"};
   EXPECT_EQ(neighbours::gCalls, expected);
   // The small globe's viewport: 112 x aspect wide, 112 high, its lower left corner at
   // (320 - 201 - 112 x 4/3 / 2, 240 - 62 - 56) = (44, 122); its middle shows the red sphere.
@@ -181,7 +181,7 @@ TEST_F(Frame, TheCaptureFrameAddsTheCreditStripAndTheStartUpFramesDrawOnlyTheInt
   EXPECT_TRUE(plain[0] != strip[0] || plain[1] != strip[1] || plain[2] != strip[2]) << "the strip darkens the frame";
   EXPECT_EQ(neighbours::gCalls, (std::vector<std::string>{"DrawGradnetz", "DrawLines", "DrawObjectLists",
                                                           "DrawTessObjects", "DrawSigns", "DrawStringList",
-                                                          "DrawTowns", "DrawGradnetzText", "LayoutLegend 320 240"}));
+                                                          "DrawTowns", "DrawGradnetzText"}));
   neighbours::Reset();
   mGlobe.IntroAction();
   EXPECT_EQ(neighbours::gCalls, (std::vector<std::string>{"DrawInterface"}));
@@ -199,12 +199,17 @@ TEST(DisplayOption, TheLegendButtonsSetTheirBytesOfTheTownDrawState) {
   const int ids[] = {28, 29, 30, 31, 32, 33, 34};
   const int bytes[] = {1, 2, 3, 4, 5, 6, 8};
   for (int i = 0; i < 7; ++i) {
-    globe.SetDisplayOption(ids[i], static_cast<uint8_t>(10 + i));
-    EXPECT_EQ(globe.mTownDrawState[bytes[i]], 10 + i) << ids[i];
+    globe.SetDisplayOption(ids[i], true);
+    EXPECT_EQ(globe.mTownDrawState[bytes[i]], 1) << ids[i];
   }
+  globe.SetDisplayOption(30, false);
+  EXPECT_EQ(globe.mTownDrawState[3], 0);
   uint8_t before[256];
   std::copy(std::begin(globe.mTownDrawState), std::end(globe.mTownDrawState), before);
-  for (int id : {0, 27, 35, 226, -1}) globe.SetDisplayOption(id, 99);
+  for (int id : {0, 27, 35, 226, -1}) {
+    globe.SetDisplayOption(id, true);
+    globe.SetDisplayOption(id, false);
+  }
   EXPECT_TRUE(std::equal(std::begin(before), std::end(before), std::begin(globe.mTownDrawState)));
   EXPECT_EQ(globe.mTownDrawState[7], 0);
   delete globe.mOpenGL;

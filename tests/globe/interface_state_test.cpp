@@ -14,6 +14,7 @@
 
 #include "globe/FlagFiles.h"
 #include "globe/GlobalContext.h"
+#include "globe/LineLayers.h"
 #include "globe/Program.h"
 #include "globe/Terrax.h"
 #include "tests/globe/neighbour_stubs.h"
@@ -75,8 +76,13 @@ class InterfaceState : public ::testing::Test {
     mSavedScale = gContext.gProfileScale;
     gInterfaceCommand = RecordCommand;
     Terrax3D = &mGlobe;
+    for (SLineLayer& layer : gLineLayers) {
+      mSavedVisible.push_back(layer.visible);
+      layer.visible = 0;
+    }
   }
   void TearDown() override {
+    for (int layer = 0; layer < kLineLayerCount; ++layer) gLineLayers[layer].visible = mSavedVisible[layer];
     Terrax3D = nullptr;
     gInterfaceCommand = nullptr;
     gContext.mSettPath = mSavedSettings;
@@ -97,6 +103,7 @@ class InterfaceState : public ::testing::Test {
   testsupport::TempDir mSettings;
   std::string mSavedSettings;
   float mSavedScale = 1;
+  std::vector<int32_t> mSavedVisible;  // the line layers' visible words
   CTestGlobe mGlobe;
 };
 
@@ -138,12 +145,12 @@ TEST_F(InterfaceState, TheStepsRunInTheirOrder) {
       "SwitchLandschaftsName 52 0",
       "SwitchLandschaftsName 49 0",
       "SwitchLandschaftsName 44 0",
-      "SetLineLayerVisible 11 1",
       "UI SetButtonState KilometerBt 1",
       "UI SetButtonState MeilenBt 0",
       "UpdateUserLegendBox",
   };
   EXPECT_EQ(neighbours::gCalls, expected);
+  for (int layer = 0; layer < kLineLayerCount; ++layer) EXPECT_EQ(gLineLayers[layer].visible, layer == 11 ? 1 : 0) << layer;
   EXPECT_TRUE(mGlobe.mReady);
   // The edition's regional documents are the ones offered.
   EXPECT_EQ(mGlobe.mSaveAtlasCode, 100760);
@@ -219,15 +226,17 @@ TEST_F(InterfaceState, TownsReliefLayersAndNameCategoriesFollowTheirOptions) {
   mGlobe.SetOption(OPTION_CHANNELS, true);
   mGlobe.SetOption(OPTION_LEG_MEERBODEN, true);
   mGlobe.mTownDrawState[200] = 9;
+  SetLineLayerVisible(3, true);
   mGlobe.SetTerraxFlags();
   for (int i = 0; i < 256; ++i) EXPECT_EQ(mGlobe.mTownDrawState[i], i == 5 ? 1 : 0) << i;
   // The relief option is off: no patch counts as built.
   for (int i = 0; i < kProfilePatchCount; ++i) EXPECT_FALSE(mGlobe.mProfilePatches[i].mFlags & OBJ_BUILT) << i;
   EXPECT_TRUE(Sent("UI SetButtonState ProfileButton 0"));
-  // Layers are only switched on; in the order of the layer table.
-  EXPECT_EQ(CallsOf("SetLineLayerVisible"), (std::vector<std::string>{"SetLineLayerVisible 0 1",
-                                                                      "SetLineLayerVisible 7 1",
-                                                                      "SetLineLayerVisible 10 1"}));
+  // Layers are only switched on: layer 3 (motorways, its option off) was on before and stays on.
+  for (int layer = 0; layer < kLineLayerCount; ++layer) {
+    const bool on = layer == 0 || layer == 3 || layer == 7 || layer == 10;
+    EXPECT_EQ(gLineLayers[layer].visible, on ? 1 : 0) << layer;
+  }
   EXPECT_TRUE(Sent("SwitchLandschaftsName 52 1"));
   EXPECT_TRUE(Sent("SwitchLandschaftsName 44 1"));
   EXPECT_TRUE(Sent("SwitchLandschaftsName 45 0"));

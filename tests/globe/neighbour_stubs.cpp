@@ -1,20 +1,21 @@
 #include "tests/globe/neighbour_stubs.h"
 
-#include "base/FileIO.h"
+#include <cstdio>
+
+#include "globe/GlobalContext.h"
+#include "globe/LevelOfDetail.h"
 #include "globe/Terrax.h"
 
 namespace neighbours {
 
 std::vector<std::string> gCalls;
-std::map<std::string, std::string> gServerFiles;
-std::atomic<int> gOverlayFetches{0};
-std::atomic<int> gOverlayClears{0};
 
-void Reset() {
-  gCalls.clear();
-  gServerFiles.clear();
-  gOverlayFetches = 0;
-  gOverlayClears = 0;
+void Reset() { gCalls.clear(); }
+
+std::string Number(double v) {
+  char text[40];
+  std::snprintf(text, sizeof(text), "%.9g", v);
+  return text;
 }
 
 std::vector<std::string> CallsOf(const std::string& prefix) {
@@ -24,14 +25,16 @@ std::vector<std::string> CallsOf(const std::string& prefix) {
   return out;
 }
 
-namespace {
 void Record(const std::string& line) { gCalls.push_back(line); }
+
+namespace {
 std::string S(int v) { return std::to_string(v); }
 }  // namespace
 
 }  // namespace neighbours
 
 CTestGlobe::~CTestGlobe() {
+  for (CGL_TessObject* area : mTessObjects) delete area;
   for (int level = 0; level < kLevelCount; ++level) {
     delete mErde[level];
     delete mErdeSegments[level];
@@ -44,17 +47,9 @@ CTestGlobe::~CTestGlobe() {
 using neighbours::Record;
 using neighbours::S;
 
-bool C3DTerrax::DownloadFile(const char* serverPath, const char* localFile) {
-  Record(std::string("DownloadFile ") + serverPath + " " + localFile);
-  auto it = neighbours::gServerFiles.find(serverPath);
-  if (it == neighbours::gServerFiles.end()) return false;
-  return CFileIO::WriteFile(localFile, it->second.data(), it->second.size());
+void C3DTerrax::QueueButtonRelease(const char* name, int ticks) {
+  Record(std::string("QueueButtonRelease ") + name + " " + S(ticks));
 }
-
-void C3DTerrax::ShowMessageKnot(const char* line1, const char* line2) {
-  Record(std::string("ShowMessageKnot ") + line1 + " " + line2);
-}
-void C3DTerrax::HideMessageKnot() { Record("HideMessageKnot"); }
 
 void C3DTerrax::InitButtonMapLegend() { Record("InitButtonMapLegend"); }
 void C3DTerrax::InitButtonMapMain() { Record("InitButtonMapMain"); }
@@ -65,7 +60,34 @@ void C3DTerrax::ExecuteCommand(int buttonId, int argument) {
 void C3DTerrax::SwitchLandschaftsName(int id, bool on) { Record("SwitchLandschaftsName " + S(id) + " " + S(on)); }
 void C3DTerrax::UpdateUserLegendBox() { Record("UpdateUserLegendBox"); }
 
-void SetLineLayerVisible(int layer, bool on) { Record("SetLineLayerVisible " + S(layer) + " " + S(on)); }
+void C3DTerrax::Redraw() { Record("Redraw"); }
+void C3DTerrax::ReloadAllSegments() { Record("ReloadAllSegments"); }
+void C3DTerrax::UpdateVisibleStrings() { Record("UpdateVisibleStrings"); }
+// The view goes to the point as the view action would leave it: the centre and the altitude kept
+// where the scenes read them.
+void C3DTerrax::GotoPosition(double longitude, double latitude, double altitude) {
+  Record("GotoPosition " + neighbours::Number(longitude) + " " + neighbours::Number(latitude) + " " +
+         neighbours::Number(altitude));
+  if (altitude >= 0) gContext.gZoomDistanceKm = static_cast<float>(altitude);
+  mRotY = -longitude - 90;
+  mRotX = -latitude;
+  mCenterLon = static_cast<float>(longitude);
+  mCenterLat = static_cast<float>(latitude);
+}
+void C3DTerrax::ClearTessObjects() {
+  Record("ClearTessObjects");
+  for (CGL_TessObject* area : mTessObjects) delete area;
+  mTessObjects.clear();
+}
+std::string C3DTerrax::GetUserLegendFieldName(int32_t index) {
+  char name[24];
+  std::snprintf(name, sizeof(name), "UsrLegTxt%02d", index + 1);
+  return name;
+}
+void C3DTerrax::ShowUserLegendEntry(int32_t row, int32_t colourIndex) {
+  Record("ShowUserLegendEntry " + S(row) + " " + S(colourIndex));
+}
+void C3DTerrax::HideUserLegendEntries() { Record("HideUserLegendEntries"); }
 
 // The overlay code's clip plane through the globe's centre: with the tests' model view (identity,
 // the viewer on +z) it keeps the half towards the viewer.
@@ -83,20 +105,15 @@ void C3DTerrax::DrawGradnetz() { Record("DrawGradnetz"); }
 void C3DTerrax::DrawGradnetzText() { Record("DrawGradnetzText"); }
 void C3DTerrax::DrawStringList() { Record("DrawStringList"); }
 void C3DTerrax::DrawObjectLists() { Record("DrawObjectLists"); }
-void C3DTerrax::UpdateVisibleStrings() { Record("UpdateVisibleStrings"); }
 void C3DTerrax::LoadLineSegments() { Record("LoadLineSegments"); }
 void C3DTerrax::RemoveUnusedLineSegments() { Record("RemoveUnusedLineSegments"); }
 void C3DTerrax::MarkDrawablePolylines() { Record("MarkDrawablePolylines " + S(mLevel)); }
-// Worker thread: the calls are counted, not recorded (the record belongs to the window thread).
-void C3DTerrax::FetchNewOverlaySegments() { ++neighbours::gOverlayFetches; }
-void C3DTerrax::ClearNewOverlaySegments() { ++neighbours::gOverlayClears; }
+// Worker thread: nothing is recorded (the record belongs to the window thread); the worker's own
+// tests count these steps through its pass.
+void C3DTerrax::FetchNewOverlaySegments() {}
+void C3DTerrax::ClearNewOverlaySegments() {}
 
-// The documents.
-void C3DTerrax::UpdateDocumentProfiles() { Record("UpdateDocumentProfiles"); }
-void C3DTerrax::LayoutLegend(int width, int height) { Record("LayoutLegend " + S(width) + " " + S(height)); }
-
-// The interaction tools.
-void C3DTerrax::Redraw() { Record("Redraw"); }
+// The interaction tools and the frame update.
 void C3DTerrax::DrawInterface() { Record("DrawInterface"); }
 void C3DTerrax::DrawBackdraw() { Record("DrawBackdraw"); }
 void C3DTerrax::DrawTessObjects() { Record("DrawTessObjects"); }

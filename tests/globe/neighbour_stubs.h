@@ -1,9 +1,8 @@
-// Stand-ins for the main globe object's methods that the server link, the overlays, the documents and
-// the interaction tools define: every call is recorded in order, and downloads write what the test
-// put on the "server".
+// Stand-ins for the main globe object's methods that the frame update, the overlays and the
+// interaction tools define: every call is recorded in order, and the jump to a place moves the view
+// as the view action would. tests/globe/streaming_standins.cpp adds stand-ins for the globe's own
+// streaming and view steps, for the tests of the other parts that replace them.
 #pragma once
-#include <atomic>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -13,20 +12,20 @@ namespace neighbours {
 
 // One line per call: the method's name and its arguments, separated by blanks.
 extern std::vector<std::string> gCalls;
-// Server path -> the file's bytes; a path not in the map cannot be downloaded.
-extern std::map<std::string, std::string> gServerFiles;
-// The overlay fetch and its clearing after an aborted pass, which run on the texture worker.
-extern std::atomic<int> gOverlayFetches;
-extern std::atomic<int> gOverlayClears;
 
 void Reset();
+// A number as the recorded lines write it (C locale, 9 significant digits).
+std::string Number(double v);
 // The recorded calls whose line starts with the prefix.
 std::vector<std::string> CallsOf(const std::string& prefix);
+// Appends one line to the record.
+void Record(const std::string& line);
 
 }  // namespace neighbours
 
 // A main globe object that, when a test is done with it, gives back what the program keeps for the
-// whole run: the renderer, the level ellipsoids, the relief patches and the base map's texture names.
+// whole run: the renderer, the level ellipsoids, the relief patches and the base map's texture names;
+// and the filled polygons, which the interaction tools' code frees in the program.
 class CTestGlobe : public C3DTerrax {
  public:
   ~CTestGlobe();

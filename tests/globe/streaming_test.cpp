@@ -271,7 +271,6 @@ TEST_F(Streaming, ATileWithHeightsGetsItsReliefAndTheFrameDrawsIt) {
     EXPECT_EQ(slot->relief->mProf, nullptr) << "the heights went with the fetched element";
   }
   EXPECT_GT(reliefs, 4);
-  EXPECT_FALSE(CallsOf("UpdateDocumentProfiles").empty());
   mGlobe->DrawEarth();
   // (10.5, 50.2) lies in (211, 44, 5); (11.5, 50.2) in (212, 44, 5).
   EXPECT_EQ(Classify(mGlobe->ColourAt(10.5, 50.2)), ParityColour(CSegment(211, 44, 5)));
@@ -281,7 +280,7 @@ TEST_F(Streaming, ATileWithHeightsGetsItsReliefAndTheFrameDrawsIt) {
 // The demo world over Berlin: its physical map has tiles of level 3 over the whole Earth.
 TEST_F(Streaming, TheDemoWorldsTilesArriveAndFillTheirSlots) {
   std::string error;
-  const std::string world = testworld::CachedSmallWorld(&error);
+  const std::string world = CachedSmallWorld(&error);
   world::ReleaseRenderCaches();  // the generator's fonts, when it had to make the world
   ASSERT_FALSE(world.empty()) << error;
   ASSERT_TRUE(mServer.SetWorld(world, &error)) << error;

@@ -197,7 +197,7 @@ TEST_F(View, AFlyToOfFortyStepsClimbsTenTimesDescendsThirtyAndEndsWithTheViewAct
   mGlobe.mFlyTilt = 0.5f;
   mGlobe.mFlyZoomOut = 100;
   mGlobe.mFlyZoomIn = 50;
-  mGlobe.mFlyToActive = true;
+  mGlobe.mFlyToDocument = true;
   neighbours::Reset();
   float highest = 0;
   int steps = 0;
@@ -206,7 +206,7 @@ TEST_F(View, AFlyToOfFortyStepsClimbsTenTimesDescendsThirtyAndEndsWithTheViewAct
     highest = std::max(highest, gContext.gZoomDistanceKm);
     EXPECT_NEAR(mGlobe.mTransZ, gContext.gZoomDistanceKm / 255.12 + gContext.mCamera.mEye.z + 25, 1e-9);
     EXPECT_EQ(mGlobe.mRefreshCountdown, 10);
-    EXPECT_EQ(mGlobe.mFlyToActive, steps < 40);
+    EXPECT_EQ(mGlobe.mFlyToDocument, steps < 40);
   }
   EXPECT_EQ(steps, 40);
   EXPECT_FLOAT_EQ(highest, 2000);                       // ten climbs of 100

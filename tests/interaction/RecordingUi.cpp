@@ -132,6 +132,24 @@ int32_t RecordingSendCommand(uint32_t code, void* data) {
       return 1;
     case EZ3DcomSetColor:
       return placed ? 1 : 0;
+    case EZ3DcomSetString:
+      if (placed && r.mFlags == 0) ui.strings[r.mName] = r.mText;
+      return 0;
+    case EZ3DcomLBClear:
+      if (placed) ui.lists[r.mName].clear();
+      return 0;
+    case EZ3DcomLBAddButton:
+    case EZ3DcomLBAddstring:
+      if (!placed) return 0;
+      ui.lists[r.mName].push_back(r.mText);
+      return 1;
+    case EZ3DcomLBGetSelected: {
+      auto it = ui.selected.find(r.mName);
+      return placed && it != ui.selected.end() ? it->second : -1;
+    }
+    case EZ3DcomLBClearSelection:
+      if (placed) ui.selected[r.mName] = -1;
+      return 0;
     default:
       return 0;
   }

@@ -29,6 +29,11 @@ struct SRecordingUi {
   std::map<std::string, int32_t> buttons;  // pressed state of placed buttons
   std::map<std::string, std::string> texts;  // text fields
   std::map<std::string, std::pair<float, float>> positions;
+  std::map<std::string, std::string> strings;  // text slot 0 of placed STRINGs (EZ3DcomSetString)
+  // List boxes: their lines (EZ3DcomLBAddButton and EZ3DcomLBAddstring add one, EZ3DcomLBClear
+  // empties them) and the selected row (-1 for none; EZ3DcomLBClearSelection clears it).
+  std::map<std::string, std::vector<std::string>> lists;
+  std::map<std::string, int32_t> selected;
   int32_t hovered = 0;      // result of EZ3DcomMouseMove
   int32_t tabMinoTexture = 0;
   int generation = 0;       // counts the readings of the description; addresses change with it

@@ -1,6 +1,7 @@
 // Leak suppressions of the test programs that start GTK: GTK and the libraries below it (GLib,
 // fontconfig, D-Bus, Pango, cairo, X) keep their caches, types and display connection until the
-// process ends. LeakSanitizer reads these before main; they name only the toolkit's own libraries.
+// process ends; so does the GL driver of a program that draws off screen as well (this list replaces
+// the off-screen context's). LeakSanitizer reads these before main; they name only those libraries.
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libgtk-3\n"
          "leak:libgdk-3\n"
@@ -18,5 +19,11 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libdconf\n"
          "leak:libatk\n"
          "leak:libepoxy\n"
-         "leak:libSDL2\n";
+         "leak:libSDL2\n"
+         "leak:swrast_dri.so\n"
+         "leak:libgallium\n"
+         "leak:libLLVM\n"
+         "leak:libEGL_mesa.so\n"
+         "leak:libGLX_mesa.so\n"
+         "leak:libglapi.so\n";
 }

@@ -78,8 +78,9 @@ uint32_t CPixels::At(int x, int y) const { return AtGL(x, mHeight - 1 - y); }
 }  // namespace testsupport
 
 // LeakSanitizer reads these before main; they name only the driver's own libraries, which keep their
-// allocations until the process ends.
-extern "C" const char* __lsan_default_suppressions() {
+// allocations until the process ends. A program that starts GTK as well takes the list of
+// tests/platform/gtk_test_environment.cpp, which names these libraries too.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
   return "leak:swrast_dri.so\n"
          "leak:libgallium\n"
          "leak:libLLVM\n"

@@ -1,17 +1,46 @@
-// The tests' small demo world: a region around Berlin up to level 5, made once from the packages'
-// data into the test folder of the build and reused by every test program while its inputs are
-// unchanged.
+// The small demo world of the tests: a region around Berlin, a few levels, made once from the
+// packages' data for all test processes into the build folder and reused while its inputs are
+// unchanged; a lock keeps parallel test processes from making it at the same time.
 #pragma once
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <string>
 
 #include "tools/world/Generator.h"
+#include "tools/world/WorldFormat.h"
 
-namespace testworld {
+// The generator options of the small world in the folder out.
+inline world::GeneratorOptions SmallWorld(const std::string& out) {
+  world::GeneratorOptions o;
+  o.out = out;
+  o.region = {12.6, 52.0, 14.4, 53.0};
+  o.maxLevel = 5;
+  o.baseWidth = 400;
+  o.baseHeight = 200;
+  o.documentSize = 128;
+  o.threads = 4;
+  o.quiet = true;
+  return o;
+}
 
-// The generator's options of the small world, written into out.
-world::GeneratorOptions SmallWorld(const std::string& out);
-// The folder of the small world, made first when needed (a lock keeps parallel test programs from
-// making it at the same time); empty with the reason in error when it cannot be made.
-std::string CachedSmallWorld(std::string* error);
-
-}  // namespace testworld
+// The folder of the small world, made when it is missing or out of date; empty, with the reason, on
+// failure.
+inline std::string CachedSmallWorld(std::string* error) {
+  const std::string folder = std::string(TERRAX_TEST_BIN_DIR) + "/world-small";
+  world::MakeFolders(TERRAX_TEST_BIN_DIR);
+  const int lock = open((folder + ".lock").c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+  if (lock < 0 || flock(lock, LOCK_EX) != 0) {
+    *error = "cannot lock " + folder + ".lock";
+    if (lock >= 0) close(lock);
+    return std::string();
+  }
+  const world::GeneratorOptions o = SmallWorld(folder);
+  std::string stamp;
+  bool ok = world::ReadFile(folder + "/world.txt", &stamp) && stamp == world::InputStamp(o);
+  if (!ok) ok = world::GenerateWorld(o, error);
+  flock(lock, LOCK_UN);
+  close(lock);
+  return ok ? folder : std::string();
+}

@@ -34,9 +34,6 @@ namespace {
 
 const char kMarble[] = "/usr/share/marble/data";
 
-using testworld::CachedSmallWorld;
-using testworld::SmallWorld;
-
 std::string TempFolder() {
   char pattern[] = "/tmp/terrax-world-XXXXXX";
   const char* made = mkdtemp(pattern);
