@@ -13,6 +13,7 @@
 #include "globe/Paths.h"
 #include "globe/Program.h"
 #include "globe/Terrax.h"
+#include "interaction/Z3DReslistInterface.h"
 #include "platform/process.h"
 
 namespace {
@@ -268,6 +269,8 @@ void C3DTerrax::InitObjects() {
     RegisterChild("ZoomButton1");
     RegisterChild("ZoomButton2");
     RegisterChild("TerraxRing");
+    // The same twelve for the interaction tools' binding, which addresses them by index as well.
+    if (gReslistInterface) gReslistInterface->RegisterStartupReferences();
   } catch (const CException& e) {
     EndWithMessage(std::string("Objekt nicht gefunden: ") + (e.mText ? e.mText : ""));
   }

@@ -34,8 +34,12 @@ LRESULT ModalWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;  // no close during start-up or a box
     case WM_TERRAX_PIPE:
       // Pipe commands wait for the main loop (the window layer keeps them out of nested loops); one
-      // that reaches a modal phase anyway is dropped, and its payload goes with it.
-      delete[] reinterpret_cast<char*>(lParam);
+      // that reaches a modal phase anyway is handed over all the same: the globe keeps it until the
+      // phase has ended and frees its payload.
+      if (Terrax3D)
+        Terrax3D->ProcessPipeMessage(wParam, reinterpret_cast<char*>(lParam));
+      else
+        delete[] reinterpret_cast<char*>(lParam);
       return 0;
     default:
       break;

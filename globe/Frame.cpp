@@ -75,6 +75,15 @@ void COpenGL::DrawEndScreen() {
 void COpenGL::IntroAction() {
   if (Terrax3D) Terrax3D->IntroAction();
 }
+void COpenGL::DrawInterfaceOnly() {
+  if (Terrax3D) Terrax3D->DrawInterfaceOnly();
+}
+void COpenGL::DrawSceneForCapture() {
+  if (Terrax3D) Terrax3D->DrawSceneForCapture();
+}
+void COpenGL::DrawEarthOnly() {
+  if (Terrax3D) Terrax3D->DrawEarthOnly();
+}
 
 void C3DTerrax::DrawScene(bool forCapture) {
   COpenGL& gl = *mOpenGL;

@@ -1,6 +1,6 @@
 // The steps of the globe's frame and streaming whose work belongs to the overlays (line layers,
-// towns, graticule, labels) and the interaction tools, each in its smallest form: the
-// interface is drawn, everything else does nothing and changes no state. The program links these
+// towns, graticule, labels), each in its smallest form; the interface is drawn, everything else
+// does nothing and changes no state. The program links these
 // until the owners' own definitions take their place; the tests link recording stand-ins instead.
 #include "globe/Program.h"
 #include "globe/Terrax.h"
@@ -20,11 +20,3 @@ void C3DTerrax::ClearNewOverlaySegments() {}
 
 void C3DTerrax::DrawInterface() { InterfaceCommand(EZ3DcomDraw, nullptr); }
 void C3DTerrax::DrawBackdraw() { InterfaceCommand(EZ3DcomDrawBackdraw, nullptr); }
-void C3DTerrax::DrawTessObjects() {}
-void C3DTerrax::DrawSigns() {}
-void C3DTerrax::DrawToolCursor() {}
-void C3DTerrax::DrawMeasureText() {}
-void C3DTerrax::SetHeading() {}
-void C3DTerrax::UpdateAnimationState() {}
-
-void DrawCrosshair() {}

@@ -3,6 +3,8 @@
 // box and colour table. All of it lives for the whole process and is touched on the window thread.
 #pragma once
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "platform/window_gl.h"
 #include "uiresources/Z3DResourceList.h"
@@ -36,10 +38,18 @@ extern bool gModalActive;
 extern bool gQuitRequested;
 // The command line was exactly "-offline": the server test of start-up is skipped.
 extern bool gOffline;
-// The flight mode runs (switched by the interaction tools).
+// The flight mode runs: the view is drawn through the flight camera.
 extern bool gFlightMode;
-// A streaming round is wanted: the frame update starts one on its ticks while this is set.
+// A streaming pass is wanted; the frame tick starts it when the view has settled.
 extern bool gStreamingRequested;
+// The control a left press is dragging (the list box, scroll button or slider pressed last): its
+// name and placement; an empty name and a null placement mean none.
+extern SZ3DcomData gDraggedControl;
+// The debug and status lines the interface shows; an empty text leaves the line shown before.
+extern std::string gDebugText;
+extern std::string gStatusText;
+// The sound file the sound code plays; none at start.
+extern std::optional<std::string> gSoundFile;
 // The one main globe object; null until the start-up has made it, never deleted.
 extern C3DTerrax* Terrax3D;
 extern SMainWindow gMainWindow;

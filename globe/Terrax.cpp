@@ -40,8 +40,6 @@ C3DTerrax::C3DTerrax()
       mRetryCountdown(kFirstRetryTicks),
       mPrintStart(0),
       mPrintWaitMs(kPrintWaitMs),
-      mInertiaLat(0),
-      mInertiaLon(0),
       mTurnLat(0),
       mTurnLon(0),
       mCloudAnimation(nullptr),

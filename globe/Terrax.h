@@ -5,6 +5,7 @@
 // the code that uses its data (globe/, content/, interaction/).
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <map>
 #include <set>
@@ -41,11 +42,18 @@
 #include "graphics/Texture.h"
 #include "graphics/TextureTableau.h"
 #include "graphics/TriangleMesh.h"
+#include "interaction/FlightControl.h"
+#include "interaction/InterfaceEvents.h"
+#include "interaction/MessKreis.h"
 #include "interaction/SignPos.h"
 #include "interaction/UserLegendInfo.h"
 #include "platform/messages.h"
 #include "uiresources/Z3DResourceList.h"
 
+class C3DTerraxPipe;
+struct SBoardInterface;
+struct SPipeLoad;
+struct SPipeGoto;
 class CVTOSzene;
 
 // The user record: its first word points at the user name that scenes name as their owner.
@@ -262,12 +270,6 @@ class C3DTerrax : public CTerraxParameter {
   // The interaction tools: their frame steps, the view action and the interface helpers.
   void DrawInterface();
   void DrawBackdraw();
-  void DrawTessObjects();
-  void DrawSigns();
-  void DrawToolCursor();
-  void DrawMeasureText();
-  void SetHeading();
-  void UpdateAnimationState();
 
   // ---- The content server, scenes, scene lists and printing (content/).
 
@@ -333,15 +335,6 @@ class C3DTerrax : public CTerraxParameter {
   // The legend rows the next print shows (null: none).
   void SetPrintLegend(const CUserLegendList* legend);
 
-  // Defined by the code of the other parts of the program: the frame update, the overlays, the
-  // documents and the interaction tools.
-  void Redraw();             // draws a frame
-  void ReloadAllSegments();
-  void UpdateVisibleStrings();
-  void ClearTessObjects();
-  static std::string GetUserLegendFieldName(int32_t index);
-  void ShowUserLegendEntry(int32_t row, int32_t colourIndex);
-  void HideUserLegendEntries();
 
   // The documents of the online atlas (content/).
 
@@ -456,39 +449,158 @@ class C3DTerrax : public CTerraxParameter {
   void RegisterChild(const char* name);
   void RegisterResource(const char* name);
   void SetText(const char* name, const char* text);
-  void TimerTick(uintptr_t timerId, bool fromWindowProc);
-  void OnResize(plat::GLWindow* window, int width, int height, bool redraw);
-  void OnCloseRequest();
-  void GetMinMaxInfo(plat::MINMAXINFO* info);
   void NcMouseMove(intptr_t point);
-  void MouseMove(intptr_t point);
-  void LeftButtonDown(intptr_t point);
-  void LeftButtonUp(intptr_t point);
-  void RightButtonDown(intptr_t point);
-  void RightButtonUp();
-  void MiddleButtonDown(intptr_t point);
-  void MiddleButtonUp();
-  void MouseWheel(int delta, bool redraw);
-  void KeyDown(uintptr_t key, intptr_t flags);
-  void KeyUp(uintptr_t key);
-  void WmChar(uintptr_t character, intptr_t flags);
-  void OnGmsg(uintptr_t code, intptr_t data);
-  // Whiteboard input: true when the message was the board's.
-  bool PollBoard(plat::GLWindow* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
-  void ProcessPipeMessage(uintptr_t size, char* payload);
-  void CreatePipe();
   void LoadStringListFonts();
   void SetFont(int fontId);
   void LoadTextLists();
-  void InitSigns();
+  // The start-up's step of the tool markers and the signs' tableau (InitToolMarkers).
   void InitSignTableau();
-  void EndControlDrag();
-  void Action(int zoomStep, int mode);
   void UpdateZoomSlider();
+
+  // ---- The interaction tools: the window's input, the pipe commands, signs, measuring, the user
+  // legend, the whiteboard panel, the flight and the frame tick.
+
+  // WM_USER+1: a control code and its value from outside the interface; every code ends with a frame.
+  void OnGmsg(uintptr_t code, intptr_t value);
+  // WM_CHAR: the character goes to the focused text field; Enter there runs SearchFieldEnter.
+  void WmChar(uintptr_t character, intptr_t keyData);
+  // Takes the focus from the focused text field; for a non-empty "SuchFld" the place search starts.
+  void SearchFieldEnter();
+  // WM_CLOSE: the end screen (in print mode the program ends after the current message as well).
+  void OnCloseRequest();
+  // A file (or none) becomes the remembered sound; with the sound on, the remembered one loops.
+  void PlaySound(const char* file);
+  void UpdateAnimationState();
+
+  // Builds the pipe object once, gives it the main window and starts the pipe server on "terraxpipe";
+  // a pipe that cannot be made writes a trace line.
+  void CreatePipe();
+  // WM_USER+7: runs one request text of the pipe, after those that wait, and frees the payload (a
+  // new[] buffer of size bytes and a zero byte). While a modal phase runs (gModalActive or a nested
+  // loop) the request waits until the frame tick runs again outside it.
+  void ProcessPipeMessage(uintptr_t size, char* payload);
+  void RunPendingPipeCommands();
+  void RunLoadCommand(const SPipeLoad& load);
+  void RunGotoCommand(const SPipeGoto& go);
+
+  // WM_KEYDOWN and WM_KEYUP with virtual-key codes; bit 30 of keyData marks an auto-repeat.
+  void KeyDown(uintptr_t key, intptr_t keyData);
+  void KeyUp(uintptr_t key);
+
+  // WM_MOUSEMOVE (also after every left release and for board moves): x and y in the low and high
+  // 16 bits of lParam.
+  void MouseMove(intptr_t lParam);
+  void DragControl();
+  void ZoomSliderToAltitude(SZ3DcomData& slider);
+  // The slider's value (0 to 1) with its knob put to the pixel position along its track.
+  float SliderValueAtPointer(SZ3DcomData& slider, float pixel);
+  // The pointer's angle around the centre of the ring image; false within 10 pixels of it, which
+  // also ends the drag until the next press.
+  bool GetRingAngle(int x, int y, SZ3DcomData& ring, float* angle);
+  float TurnRingToPointer(SZ3DcomData& ring);
+  // The heading brought into 0 to 360; the labels follow when they turn upside down or back.
+  void NormalizeHeading();
+  // The ring image (registered reference 11) turned to minus the heading.
+  void SetHeading();
+  // Once per tick while the tilt spring slider is held; true when the tilt changed.
+  bool TiltSliderStep();
+  // At every left release: the tilt slider back to its middle, no dragged control.
+  void EndControlDrag();
+  // The wheel's delta (the high word of wParam as a signed number); the window procedure passes
+  // redraw true, as every caller.
+  void MouseWheel(int delta, bool redraw);
+  void RightButtonDown(intptr_t lParam);
+  void RightButtonUp();
+
+  // Signs.
+  void InitSigns();
+  void InitSignListbox();
+  void PlaceSign(int32_t cell, double longitude, double latitude);
+  void DrawSigns();
+  void DrawSign(SSignPos& sign);
+  // x, y in GL window coordinates (y from the bottom).
+  bool PickSign(int x, int y);
+  void MoveSign(double dx, double dy);
+  void DeleteSelectedSign();
+  void ShowSignTrim(bool on);
+  bool HitTestSignCorners(const CVector3<double>* corners[4], int x, int y) const;
+  // The buttons' and keys' steps on the selected sign: turned by radians; one step larger or smaller.
+  void RotateSelectedSign(float radians);
+  void ScaleSelectedSign(bool larger);
+
+  // Measuring mode and the position under the pointer.
+  void InitMessmodus();
+  void LeaveMessmodus();
+  void ClearMeasure();
+  // 0 shows both markers, 1 hides them; only in measuring mode.
+  void SetMeasureMarkers(int32_t state);
+  bool MeasureHover();
+  // The globe point under the window point (y from the top) through the position ramp; false over
+  // the background.
+  bool GetPositionUnderPointer(int x, int y, double* longitude, double* latitude);
+  bool UpdateMeasuringPoint();
+  void InitToolMarkers();
+  void DrawToolCursor();
+  void DrawMeasureText();
+
+  // The user legend and the filled polygons.
+  static std::string GetUserLegendFieldName(int32_t index);
+  // False, with the colour untouched, for an index outside the palette.
+  static bool GetPaletteColour(int32_t index, float out[4]);
+  void AddUserLegendColour(int32_t colourIndex);
+  void ShowUserLegendEntry(int32_t row, int32_t colourIndex);
+  void HideUserLegendEntries();
+  void DeleteUserLegendRow(int32_t row);
+  void DrawTessObjects();
+  void ClearTessObjects();
+  void DeleteTessObjectsOfColour(int32_t colourIndex);
+
+  // Whiteboard: the board's events as mouse handling; the panel's drag; the status line. True when
+  // the message was a board event.
+  bool PollBoard(plat::HWND window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+  void PanelDrag(double dx, double dy);
+  void UpdatePanelStatus();
+
+  // Flight mode.
+  void StartFlight();
+  void ToggleFlight();
+  void FlightStepMouse();
+  void FlightStepJoystick();
+
+  // The frame tick (timer id 1 only; noDraw from a nested loop), the redraw request, the view action
+  // after every change of altitude or position, and the window.
+  void TimerTick(uintptr_t timerId, bool noDraw);
+  void Redraw();
+  // zoomStep > 0 zooms out, < 0 in, 0 keeps the altitude; updateSlider non-zero puts the zoom slider.
+  void Action(int zoomStep, int updateSlider);
+  // One step of a throw: angle += velocity, velocity x 0.95, stopped below 0.1; true when it moved.
+  bool ApplyInertia(double& angle, double& velocity);
+  void OnResize(plat::HWND window, int width, int height, bool redraw);
+  void GetMinMaxInfo(plat::MINMAXINFO* info);
+  // The end of the run: "settings.txt" (with save), the OpenGL context, the server connection.
+  void Finish(bool save);
+  // One tick of the deferred interface events; true when one acted.
+  bool ProcessEvents();
+  // The globe view with the main knot and the arrow cursor.
   void ShowMainKnot();
-  // Saves "settings.txt" (with saveSettings), releases the OpenGL context and closes the server
-  // connection.
-  void Finish(bool saveSettings);
+
+  // Defined by the other interaction tools: mouse buttons, dispatcher, drawing tools.
+  void LeftButtonDown(intptr_t lParam);
+  void LeftButtonUp(intptr_t lParam);
+  void MiddleButtonDown(intptr_t lParam);
+  void MiddleButtonUp();
+  void SetStiftDown();
+  void SetStiftVertex();
+  void ResetDrawTools();
+  void ClearPenAndMeasure();
+  // Defined by the overlays, the placed texts and the placed 3D objects.
+  void ReloadAllSegments();
+  void SetLineLayer(int layer, bool on);
+  bool PickLayoutText(int x, int y);
+  void MoveLayoutText(double dx, double dy);
+  void DeleteSelected();
+  void Activate3DObject(const char* name, double longitude, double latitude);
+  void UpdateVisibleStrings();
 
   // Members, in the order of the object.
   std::string mText;  // a text of the interaction tools and the scenes
@@ -604,7 +716,7 @@ class C3DTerrax : public CTerraxParameter {
   bool mShadedMode = false;
 
   // Made by the start-up.
-  float mMaxAnisotropy = 1.0f;       // the renderer's, for the globe's textures
+  float mMaxAnisotropy = 1.0f;       // the earth tiles' filter level, the renderer's at start; 0 without the extension
   plat::HCURSOR mTurnCursor = nullptr;  // program cursor 125, which the mouse handling shows
   plat::HCURSOR mPenCursor = nullptr;   // program cursor 136
   SFontHandle mFont{};               // the globe's font: Arial 25
@@ -641,7 +753,6 @@ class C3DTerrax : public CTerraxParameter {
   STileFetch mTileFetch;  // what the worker's tile fetch uses
 
   // View motion.
-  double mInertiaLat, mInertiaLon;  // the last turn step, which the inertia continues
   double mTurnLat, mTurnLon;        // the speeds of a turn request
   CGL_TextureAnimation* mCloudAnimation;    // made on first use, never freed
   CGL_TextureAnimation* mCycloneAnimation;  // made on first use, never freed
@@ -650,6 +761,102 @@ class C3DTerrax : public CTerraxParameter {
   // The texture worker. The last member: it is destroyed first, and its destructor joins every
   // worker before the members a pass uses go.
   CTextureThread mTextureThread;
+  // ---- The interaction tools' state.
+
+  // Drawing tools: the tool (0 pointer, 1 pen, 2 measuring) and the pen's fill mode (0 free hand,
+  // 1 filled free hand, 2 polyline, 3 polygon); the current drawing (the pen's mDrawLine or
+  // mMeasureDrawing), the stroke being drawn, the palette index of the pen.
+  int32_t mStiftMode = 0;
+  int32_t mStiftFill = 0;
+  CGL_DrawLine* mAktDrawLine = nullptr;  // null: the pen drawing
+  int32_t mPaletteIndex = 0;
+  // The pen model and the placed object or texture patch under the mouse (none: null; not owned).
+  C3DObjectListElem* mStiftModel = nullptr;
+  C3DObjectListElem* mHoveredObject = nullptr;
+  CGL_TexturePatchElem* mHoveredTexturePatch = nullptr;
+
+  // Pointer state, window pixels with the origin at the top left.
+  int32_t mMouseX = 0, mMouseY = 0;  // the pointer
+  int32_t mPressX = 0, mPressY = 0;  // the last left press
+  int32_t mPrevX = 0, mPrevY = 0;    // the pointer at the last handled move
+  bool mMoved = false;               // the press became a drag
+  bool mTurning = false;             // the pointer turned the globe
+  bool mToolMarker = false;          // the tool's marker is drawn beside the pointer
+  bool mSignMoveMode = false;
+  bool mTextMoveMode = false;
+  float mGrabX = 0.0f, mGrabY = 0.0f;  // the pointer's offset in the pressed slider knob
+  float mRingGrabAngle = 0.0f;         // degrees
+  float mRingAngle = 0.0f;             // degrees: minus the heading
+  double mTurnFactor = 12800.0 * 0.000125;  // altitude x 0.000125
+  bool mLabelsUpsideDown = false;      // the map labels are laid out for a heading of 90 to 270
+
+  // Keyboard.
+  bool mShiftDown = false;
+  int32_t mNextSignCell = 0;   // the cell that F2 places next
+
+  // Control codes, sound, animations, view marks.
+  bool mSoundOn = false;
+  bool mObjectAnimation = false;  // some placed object is animated: the tick draws the frames
+  CGL_MovedObject* mAnimationSlots[3] = {nullptr, nullptr, nullptr};  // not owned
+  int32_t mCrosshairCount = 10;  // the crosshair is drawn while it is above 0
+
+  // The pipe, and the requests that wait for the end of a modal phase (as received, in order).
+  C3DTerraxPipe* mPipe = nullptr;  // made by the first CreatePipe, never freed
+  static constexpr size_t kMaxPendingPipeCommands = 256;
+  std::deque<std::string> mPendingPipeCommands;
+
+  // Signs: the atlas cells, the list boxes' rows, the placed signs and the selected one.
+  CGL_Texture mSignTexture;     // "signs.png"
+  CGL_Texture mTabMino;         // the interface tableau "TabMino"'s texture, the library's (never deleted here)
+  std::vector<CRectT<int>> mSignCells;
+  std::vector<int32_t> mSignRows[2];  // cells of the rows of "Signlist1" and "Signlist2"
+  // The globe's matrices at the last DrawSigns: the pick of the next press projects with them.
+  double mSignModelview[16] = {};
+  double mSignProjection[16] = {};
+  int32_t mSignViewport[4] = {0, 0, 0, 0};
+
+  // Measuring: the legs, the leg following the pointer, the measuring point and its markers.
+  CMessKreisList mMessKreisList;
+  CMessKreis* mAktMessKreis = nullptr;
+  float mMeasureLon = 0.0f, mMeasureLat = 0.0f;
+  CGL_Texture mMarkerTexture;     // "files\tab01.png" while measuring
+  CGL_PatchChild* mMarkers[2] = {nullptr, nullptr};
+  CGL_PatchChild mPenMarker;      // from "TabMino"
+  bool mPenMarkerReady = false;
+  CSegment mRampSegment{-1, -1, -1};  // the tile that carries the position ramp (DrawEarthOnly draws it)
+
+  // The user legend.
+
+  // Whiteboard: the board binding (null: none), the panel mode (0 none, 1 zoom, 2 move, 3 turn,
+  // 4 tilt), the fade of the panel's control knot and the turn's reference angle.
+  SBoardInterface* mBoardInterface = nullptr;
+  int32_t mSmartBoardMode = 0;
+  int32_t mSmartFade = 0;
+  int32_t mSmartNextFade = -1;
+  int32_t mSmartFadeTimer = 0;
+  int32_t mSmartFadeInterval = 50;
+  float mTurnReferenceAngle = 0.0f;
+  double mPanelTilt = 0.0;  // the fraction of a degree that the tilt drag has not yet applied
+  int32_t mWheelStepMode = 0;
+
+  // Flight (its camera is the view camera of gContext).
+  CFlightControl mFlightControl;
+  bool mJoystickFlight = false;
+  bool mFlightPending = false;
+
+  // The frame tick.
+  bool mDrawable = false;
+  bool mBothBuffers = false;
+  bool mViewChanged = false;
+  bool mViewMoving = false;
+  int32_t mFlightStreamCounter = 0;
+  int32_t mHeldButton = 0;      // the held repeating button's identifier, 0 none
+  int32_t mHeldRepeatDelay = 0;
+  int32_t mLeftHoldCount = 0;   // ticks the left button has been held
+  int32_t mPressCountdown = 0;  // 90 from a left press
+  int32_t mSettledFrames = 0;   // frames drawn while the view is settled
+  double mRotVelocityX = 0.0, mRotVelocityY = 0.0;  // degrees per tick
+  CInterfaceEventQueue mEvents;
 };
 
 // The globe's steps of the picking passes, for the graphics library's host table: the feedback pass
@@ -663,8 +870,6 @@ void WrapAngle360(double& angle);
 // The label lists' scale: gZoomDistanceKm / 90.
 float GetLabelScale();
 void MultMatrixd(const double* m);
-// The interaction tools' crosshair in the window's middle.
-void DrawCrosshair();
 
 // Defined by the globe's overlay code: the line layer's visible flag; clip plane 0 through the
 // globe's centre plane, so that what lies behind the globe is not drawn.
@@ -672,6 +877,14 @@ void SetLineLayerVisible(int layer, bool on);
 void SetBackClipPlane();
 // The material of the globe's drawing: front and back diffuse white, ambient and emission black; the
 // current colour white.
+// The crosshair at the view centre and the marks on the small orientation globe, in the frame's 2D
+// pass (window coordinates, origin at the bottom left).
+void DrawCrosshair();
+// The first of the pixels at (x, y), one to the left, to the right, below and above (GL window
+// coordinates) whose blue byte is 255, as the position ramp paints the tile under the pointer;
+// false when none is.
+bool IsRampPixelNear(int x, int y, unsigned char rgb[3]);
+// The material of the globe's drawing.
 void SetDefaultMaterial();
 // The town fonts (font 9, and font 10 for the selected town), set by the start-up.
 extern CTextureTableau* gTownFont;

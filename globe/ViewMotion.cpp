@@ -93,13 +93,14 @@ void C3DTerrax::RotateGlobe(float dx, float dy) {
   const float stepLon = static_cast<float>(std::cos(a) * mTurnLon - std::sin(a) * mTurnLat);
   mRotX += stepLat;
   mRotY += stepLon;
-  mInertiaLat = stepLat;
-  mInertiaLon = stepLon;
+  mRotVelocityX = stepLat;
+  mRotVelocityY = stepLon;
   if (mRotX > 85) mRotX = 85;
   if (mRotX < -85) mRotX = -85;
   WrapAngle360(mRotY);
   if (mRefreshCountdown == 0) mRefreshCountdown = 30;
   mViewMoved = true;
+  mViewChanged = true;  // the frame tick's mark
   mAllTilesLoaded = false;
 }
 

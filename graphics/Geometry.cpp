@@ -199,3 +199,18 @@ void SCamera::Orbit(double angle) {
   mEye.x = mCenter.x + (dx * c - dz * s);
   mEye.z = mCenter.z + (dx * s + dz * c);
 }
+
+CVector3<double>& RotateAroundY(CVector3<double>& point, const CVector3<double>& centre, double s, double c) {
+  const double dx = point.x - centre.x, dz = point.z - centre.z;
+  const float nx = static_cast<float>(dx * c - dz * s);
+  const float nz = static_cast<float>(dx * s + dz * c);
+  point.x = centre.x + nx;
+  point.z = centre.z + nz;
+  return point;
+}
+
+void RotatePoint2D(double& x, double& y, double cx, double cy, double s, double c) {
+  const double dx = x - cx, dy = y - cy;
+  x = cx + dx * c - dy * s;
+  y = cy + dx * s + dy * c;
+}

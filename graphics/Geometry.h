@@ -101,3 +101,12 @@ struct SCamera {
   // Turns the eye about the centre in the x-z plane by angle radians.
   void Orbit(double angle);
 };
+
+// Turns the point about the vertical axis through the centre by the angle of sine s and cosine c:
+// x' = cx + (dx c - dz s), z' = cz + (dx s + dz c) with dx = x - cx, dz = z - cz, each turned offset
+// rounded to single precision before the centre is added back; y unchanged. Returns the point.
+CVector3<double>& RotateAroundY(CVector3<double>& point, const CVector3<double>& centre, double s, double c);
+
+// Turns the 2D point about the centre by the angle of sine s and cosine c:
+// x' = cx + (x - cx) c - (y - cy) s, y' = cy + (x - cx) s + (y - cy) c.
+void RotatePoint2D(double& x, double& y, double cx, double cy, double s, double c);

@@ -118,6 +118,9 @@ class C3DObjectListElem : public CListElem<C3DObjectListElem>, public CGL_3DObje
   std::string mName;
   float mSizes[3] = {0, 0, 0};
   float mRadius = 0;  // the radius of an animated model's path, in globe units
+  // Where the placing code put the model, degrees.
+  double mLongitude = 0;
+  double mLatitude = 0;
 };
 
 class C3DObjectList : public CList<C3DObjectListElem> {

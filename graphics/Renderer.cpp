@@ -46,6 +46,7 @@ bool COpenGL::InitOpenGL(plat::GLWindow* window, int width, int height) {
   mHwnd = window;
   if (!ok) return false;
   SetUpContext(width, height);
+  mContextReady = true;
   return true;
 }
 
@@ -95,6 +96,7 @@ bool COpenGL::StartRenderToBitmap(plat::GLWindow* window, int width, int height)
       mBitmapPixels = new unsigned char[static_cast<size_t>(width) * static_cast<size_t>(height) * 3]();
       Resize(width, height);
       SetUpContext(width, height);
+      mContextReady = true;
     }
   }
   gDebug << "COpenGL::StartRenderToBitmap OK" << DEBUG_ENDL;

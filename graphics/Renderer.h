@@ -81,12 +81,20 @@ class COpenGL {
   void DrawFeedbackPass();
   void DrawColourPickPass();
   // The frames of the program's render modes, defined by the program that owns what they show: the
-  // globe view, the end screen, and the interface-only frame of the start-up.
+  // globe view (mode 0), the interface alone (the help, mode 1), the end screen (the black screen
+  // with the interface, mode 2), and the interface-only frame of the start-up; the globe scene
+  // without interface for a capture; the bare earth with the camera of the view (the position
+  // ramp's pass).
   void DrawFrame();
+  void DrawInterfaceOnly();
   void DrawEndScreen();
   void IntroAction();
+  void DrawSceneForCapture();
+  void DrawEarthOnly();
 
   GLenum mGLRenderMode;
+  // Set once the renderer has made its OpenGL context current; control code 28 writes it as well.
+  bool mContextReady = false;
   float mMaxAnisotropy;
   double mModelview[16];
   double mProjection[16];

@@ -1,6 +1,7 @@
 #include "interaction/InteractionHost.h"
 
 #include "platform/messagebox.h"
+#include "platform/sound.h"
 
 namespace {
 
@@ -10,8 +11,13 @@ void BoxWithoutOwner(const char* text, const char* caption) {
   plat::ShowBox(nullptr, text ? text : "", caption ? caption : kProductTitle, plat::MB_OK);
 }
 
+bool PlatformSound(const char* file, bool loop) { return file && plat::PlaySoundFile(file, loop); }
+void PlatformStop() { plat::StopSound(); }
+
 SInteractionHost WithStandIns(SInteractionHost host) {
   if (!host.showMessage) host.showMessage = BoxWithoutOwner;
+  if (!host.playSound) host.playSound = PlatformSound;
+  if (!host.stopSound) host.stopSound = PlatformStop;
   return host;
 }
 

@@ -1,5 +1,5 @@
-// What the interaction code needs of the program around it: telling the user something. The message
-// box, its owner window and whether the program then ends are the program's.
+// What the interaction code needs of the program around it: telling the user something, and the
+// sound. The message box, its owner window and whether the program then ends are the program's.
 //
 // The program fills one table at start-up (tests fill theirs). An entry left null keeps the stand-in
 // stated at it.
@@ -10,6 +10,11 @@ struct SInteractionHost {
   // caption means the program's own title. (null: a box without owner through the platform's
   // message boxes, OK button only)
   void (*showMessage)(const char* text, const char* caption) = nullptr;
+  // Plays a WAV file once or looping in the background, replacing what played before; false when
+  // it cannot be played. (null: the platform's sound, plat::PlaySoundFile)
+  bool (*playSound)(const char* file, bool loop) = nullptr;
+  // Stops what plays. (null: plat::StopSound)
+  void (*stopSound)() = nullptr;
 };
 
 // Installs the table; its null entries get their stand-ins. Called on the window thread.

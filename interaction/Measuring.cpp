@@ -5,26 +5,30 @@
 
 namespace {
 
-// A point of the measuring drawing in the leg's forms.
-void LegForm(double lon, double lat, double* formLon, double* formLat) {
-  const double drawingLon = lon + 90.0;
-  const double drawingLat = lat - 90.0;
-  *formLon = drawingLon - 270.0;
-  if (*formLon < -180.0) *formLon += 360.0;
-  *formLat = 90.0 - drawingLat;
-}
-
 // "%.<decimals>lf" of the value, locale-free.
 std::string Fixed(double value, int decimals) { return cnum::FormatFixed(value, decimals); }
 
 }  // namespace
 
+SLegPoint LegPointOfDrawing(double drawingLon, double drawingLat) {
+  SLegPoint p;
+  p.mLon = drawingLon - 270.0;
+  if (p.mLon < -180.0) p.mLon += 360.0;
+  p.mLat = 90.0 - drawingLat;
+  return p;
+}
+
+double LegCentralAngle(const SLegPoint& from, const SLegPoint& to, double* course) {
+  double deltaLon = 0, kappa = 0;
+  const double theta = GreatCircleCourse(from.mLon, from.mLat, to.mLon, to.mLat, deltaLon, kappa);
+  if (course) *course = kappa;
+  return theta;
+}
+
 double MeasureLegKm(double lon1, double lat1, double lon2, double lat2) {
-  double l1, p1, l2, p2;
-  LegForm(lon1, lat1, &l1, &p1);
-  LegForm(lon2, lat2, &l2, &p2);
-  double deltaLon = 0, course = 0;
-  const double km = GreatCircleCourse(l1, p1, l2, p2, deltaLon, course) * EARTH_RADIUS_KM;
+  const double km = LegCentralAngle(LegPointOfDrawing(lon1 + 90.0, lat1 - 90.0),
+                                    LegPointOfDrawing(lon2 + 90.0, lat2 - 90.0), nullptr) *
+                    EARTH_RADIUS_KM;
   return km < 0 ? 0 : km;
 }
 

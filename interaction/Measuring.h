@@ -6,6 +6,18 @@
 
 constexpr double kKmToMiles = 0.621371192237333928;
 
+// A point of a measuring leg in the leg's forms: of the drawing's longitude λ (longitude + 90) the
+// form λ - 270, plus 360 when it falls below -180; of the drawing's latitude φ (latitude - 90) the
+// form 90 - φ.
+struct SLegPoint {
+  double mLon = 0.0;
+  double mLat = 0.0;
+};
+SLegPoint LegPointOfDrawing(double drawingLon, double drawingLat);
+// The central angle in radians between two leg points (GreatCircleCourse) and, when course is not
+// null, the initial course in radians.
+double LegCentralAngle(const SLegPoint& from, const SLegPoint& to, double* course);
+
 // The length in km of a leg from (lon1, lat1) to (lon2, lat2), globe points in degrees, as the leg
 // measures it: the points as the measuring drawing holds them (longitude + 90, latitude - 90), kept
 // by the leg in its forms (longitude - 270, plus 360 below -180; and 90 - latitude), the central

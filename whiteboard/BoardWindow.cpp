@@ -1,8 +1,9 @@
 #include "whiteboard/BoardWindow.h"
 
-#include <map>
 #include <mutex>
 #include <utility>
+
+#include "platform/messages.h"
 
 namespace boardlink {
 
@@ -10,33 +11,12 @@ const char kBoardMessageName[] = "SBSDK_NEW_MESSAGE";
 
 namespace {
 
-constexpr unsigned kFirstRegisteredMessage = 0xC000;
-constexpr unsigned kLastRegisteredMessage = 0xFFFF;
-
 std::mutex gMutex;
-std::map<std::string, unsigned> gRegistered;
-BoardWindowNotifier gNotifier;
-
-std::string Folded(const std::string& name) {
-  std::string folded = name;
-  for (char& c : folded) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return folded;
-}
+BoardWindowNotifier gNotifier;  // null: the window layer's post
 
 }  // namespace
 
-unsigned RegisterBoardMessage(const std::string& name) {
-  std::lock_guard<std::mutex> lock(gMutex);
-  const std::string key = Folded(name);
-  auto found = gRegistered.find(key);
-  if (found != gRegistered.end()) return found->second;
-  const unsigned id = kFirstRegisteredMessage + static_cast<unsigned>(gRegistered.size());
-  if (id > kLastRegisteredMessage) return 0;
-  gRegistered.emplace(key, id);
-  return id;
-}
+unsigned RegisterBoardMessage(const std::string& name) { return plat::RegisterWindowMessage(name.c_str()); }
 
 BoardWindowNotifier SetBoardWindowNotifier(BoardWindowNotifier notifier) {
   std::lock_guard<std::mutex> lock(gMutex);
@@ -50,7 +30,12 @@ void NotifyBoardWindow(void* window, unsigned message) {
     std::lock_guard<std::mutex> lock(gMutex);
     notifier = gNotifier;
   }
-  if (notifier) notifier(window, message);
+  if (notifier) {
+    notifier(window, message);
+    return;
+  }
+  // The message carries nothing: the data waits in the SDK until the window's thread processes it.
+  plat::PostMessage(static_cast<plat::HWND>(window), message, 0, 0);
 }
 
 }  // namespace boardlink

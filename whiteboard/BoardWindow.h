@@ -1,6 +1,7 @@
 // The window side of the board: the registered window message on which the SDK announces waiting
-// data, and the one call that posts it to the attached window. Both stand in for the program's
-// window layer; the notifier posts nothing until a host installs one.
+// data, and the one call that posts it to the attached window. Both are the window layer's
+// (platform/messages.h) of the process that attached the window: the library posts into the same
+// queue its host takes its messages from, under the number the host's procedure compares.
 #pragma once
 #include <functional>
 #include <string>
@@ -10,12 +11,14 @@ namespace boardlink {
 // The name of the SDK's registered window message.
 extern const char kBoardMessageName[];
 
-// The id of a registered window message: the same name (compared without case) gives the same id in
-// this process, ids lie in 0xC000 to 0xFFFF; 0 when no id is left.
+// The number of a registered window message (plat::RegisterWindowMessage): the same name (compared
+// without case) gives the same number in this process, numbers lie in 0xC000 to 0xFFFF; 0 when no
+// number is left.
 unsigned RegisterBoardMessage(const std::string& name);
 
-// Posts a message to a window; called from the SDK's own thread. Null installs the default, which
-// posts nothing. Returns the previous notifier.
+// Posts a message to a window; called from the SDK's own thread. The default posts it with
+// plat::PostMessage (nothing happens for a handle that is no window of the window layer); a test can
+// install its own. Null installs the default. Returns the previous notifier (null for the default).
 using BoardWindowNotifier = std::function<void(void* window, unsigned message)>;
 BoardWindowNotifier SetBoardWindowNotifier(BoardWindowNotifier notifier);
 void NotifyBoardWindow(void* window, unsigned message);

@@ -241,12 +241,7 @@ BENCHMARK(StreamingRound)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime
 
 }  // namespace
 
-// What the program's other parts do around the globe, in the forms the benchmark needs: the
-// upload's redraw and the texts draw nothing.
-void C3DTerrax::QueueButtonRelease(const char*, int) {}
-void C3DTerrax::Redraw() {}
-void C3DTerrax::SetText(const char*, const char*) {}
-void C3DTerrax::Action(int, int) {}
-void C3DTerrax::UpdateZoomSlider() {}
+// The program's other parts around the globe are the globe tests' recording stand-ins; the
+// upload's redraw draws nothing there.
 
 BENCHMARK_MAIN();

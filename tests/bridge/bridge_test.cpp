@@ -97,7 +97,9 @@ TEST_F(BridgeTest, HelloAnswersFromTheEditionsKey) {
 
 TEST_F(BridgeTest, QuitAnswersAndEnds) {
   EXPECT_EQ(Get(Port(), "/cmd=quit"), kQuit);
-  EXPECT_EQ(mBridge.mQuits, 1);
+  // The end comes after the answer has been sent (the answer must leave before the process ends):
+  // the client can see the answer before the poll thread has reached the end.
+  EXPECT_TRUE(WaitUntil([&] { return mBridge.mQuits == 1; })) << mBridge.mQuits;
   EXPECT_EQ(Get(Port(), "/cmd=quit&x"), kNotFound);  // only the exact name quits
   EXPECT_EQ(mBridge.mQuits, 1);
 }

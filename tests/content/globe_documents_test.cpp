@@ -501,7 +501,11 @@ TEST_F(Documents, ClosingRemovesTheDocument) {
   EXPECT_EQ(testui::Ui().selected["Dokulist"], -1);
   EXPECT_EQ(globedocs::Switches(),
             (std::vector<std::string>{"-TranspSliderKnot", "+LegendeKnot", "-Legende2Knot"}));
-  EXPECT_EQ(neighbours::CallsOf("QueueButtonRelease"), (std::vector<std::string>{"QueueButtonRelease SmFallAusBt 15"}));
+  // The release of "SmFallAusBt" waits 15 ticks in the deferred interface events.
+  ASSERT_EQ(mGlobe->mEvents.Events().size(), 1u);
+  ASSERT_NE(mGlobe->mEvents.Events()[0].mButtonRelease, nullptr);
+  EXPECT_STREQ(mGlobe->mEvents.Events()[0].mButtonRelease->mName, "SmFallAusBt");
+  EXPECT_EQ(mGlobe->mEvents.Events()[0].mButtonRelease->mTicks, 15);
   EXPECT_EQ(testui::Ui().buttons["AlleAusBt"], 0);
   // The opacity stays for the next document.
   mGlobe->SetDocumentOpacity(0.5f);

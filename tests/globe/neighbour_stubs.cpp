@@ -47,10 +47,6 @@ CTestGlobe::~CTestGlobe() {
 using neighbours::Record;
 using neighbours::S;
 
-void C3DTerrax::QueueButtonRelease(const char* name, int ticks) {
-  Record(std::string("QueueButtonRelease ") + name + " " + S(ticks));
-}
-
 void C3DTerrax::InitButtonMapLegend() { Record("InitButtonMapLegend"); }
 void C3DTerrax::InitButtonMapMain() { Record("InitButtonMapMain"); }
 void C3DTerrax::InterfaceRequest(int kind, int a, int b) { Record("InterfaceRequest " + S(kind) + " " + S(a) + " " + S(b)); }

@@ -150,12 +150,12 @@ TEST_F(View, ATurnIsHalvedWidenedTowardsThePolesTurnedByTheHeadingAndKeptInItsLi
     mGlobe.mRotY = c.rotY;
     mGlobe.mRotZ = c.rotZ;
     mGlobe.RotateGlobe(c.dx, c.dy);
-    EXPECT_NEAR(mGlobe.mInertiaLat, c.stepLat, 1e-5) << c.rotZ;
-    EXPECT_NEAR(mGlobe.mInertiaLon, c.stepLon, 1e-5) << c.rotZ;
+    EXPECT_NEAR(mGlobe.mRotVelocityX, c.stepLat, 1e-5) << c.rotZ;
+    EXPECT_NEAR(mGlobe.mRotVelocityY, c.stepLon, 1e-5) << c.rotZ;
     EXPECT_NEAR(mGlobe.mRotX, c.rotX + c.stepLat, 1e-5) << c.rotZ;
     EXPECT_NEAR(mGlobe.mRotY, c.rotY + c.stepLon, 1e-5) << c.rotZ;
     // The steps are single-precision numbers.
-    EXPECT_EQ(mGlobe.mInertiaLat, static_cast<double>(static_cast<float>(mGlobe.mInertiaLat)));
+    EXPECT_EQ(mGlobe.mRotVelocityX, static_cast<double>(static_cast<float>(mGlobe.mRotVelocityX)));
   }
   // 84 + 2 stops at 85, -84 - 2 at -85; a longitude of -10 becomes 350.
   mGlobe.mRotZ = 0;

@@ -1,5 +1,7 @@
 #include "tests/interaction/RecordingUi.h"
 
+#include <algorithm>
+
 namespace testui {
 
 namespace {
@@ -24,8 +26,7 @@ bool TakesName(uint32_t code) {
 }
 
 bool TakesNothing(uint32_t code) {
-  return code == EZ3DcomDraw || code == EZ3DcomAdjust || code == EZ3DcomReload || code == EZ3DcomKillFocus ||
-         code == EZ3DcomHasFocus || code == EZ3DcomHideTooltip || code == EZ3DcomTooltipTick ||
+  return code == EZ3DcomDraw || code == EZ3DcomAdjust || code == EZ3DcomReload || code == EZ3DcomHideTooltip ||
          code == EZ3DcomDrawBackdraw || code == EZ3DcomClearHover;
 }
 
@@ -60,6 +61,26 @@ int32_t RecordingSendCommand(uint32_t code, void* data) {
     if (code == EZ3DcomReload) ++ui.generation;
     return 0;
   }
+  if (code == EZ3DcomHasFocus) {
+    ui.calls.push_back(call);
+    return ui.focused.empty() ? 0 : 1;
+  }
+  if (code == EZ3DcomKillFocus) {
+    ui.calls.push_back(call);
+    ui.focused.clear();
+    return 0;
+  }
+  if (code == EZ3DcomTooltipTick) {
+    ui.calls.push_back(call);
+    return ui.tooltipTick;
+  }
+  if (code == EZ3DcomKeyInput) {
+    call.flags = data ? *static_cast<const unsigned char*>(data) : -1;
+    ui.calls.push_back(call);
+    if (ui.focused.empty()) return 0;
+    ui.keys.push_back(call.flags);
+    return 1;
+  }
   if (code == EZ3DcomReadResource) {
     call.name = data ? static_cast<const char*>(data) : "";
     ui.calls.push_back(call);
@@ -92,6 +113,11 @@ int32_t RecordingSendCommand(uint32_t code, void* data) {
     call.floats.assign(f, f + 4);
   }
   if (code == EZ3DcomSetImageAngle && r.mData) call.floats.push_back(*static_cast<const float*>(r.mData));
+  if (code == EZ3DcomDrawText && r.mData) call.text = static_cast<const char*>(r.mData);
+  if (code == EZ3DcomLBAddImage && r.mData) {
+    const float* t = static_cast<const CZ3DDcomGraf*>(r.mData)->mTexCoords;
+    call.floats.assign(t, t + 4);
+  }
   ui.calls.push_back(call);
   const bool placed = ui.placed.count(r.mName) != 0;
   switch (code) {
@@ -127,9 +153,34 @@ int32_t RecordingSendCommand(uint32_t code, void* data) {
       else r.mText = "?";
       return 0;
     case EZ3DcomGetTexHandle:
+    case EZ3DcomGetTableau: {
       if (r.mName != "TabMino" || !r.mData) return 0;
-      static_cast<int32_t*>(r.mData)[0] = ui.tabMinoTexture;
+      int32_t* block = static_cast<int32_t*>(r.mData);
+      block[0] = ui.tabMinoTexture;
+      block[1] = ui.tabMinoSize[0];
+      block[2] = ui.tabMinoSize[1];
+      block[3] = 32;
       return 1;
+    }
+    case EZ3DcomGetFocusText:
+      r.mName = ui.focused;
+      r.mText = ui.focused.empty() ? "?" : ui.texts[ui.focused];
+      return 0;
+    case EZ3DcomGetSlider:
+      if (!r.mData) return 0;
+      static_cast<float*>(r.mData)[2] = ui.sliderValue;
+      return 1;
+    case EZ3DcomGetImageRect:
+      if (r.mData) std::copy(ui.imageRect, ui.imageRect + 4, static_cast<float*>(r.mData));
+      return 0;
+    case EZ3DcomHitTest:
+      return ui.hits.count(r.mName) ? 1 : 0;
+    case EZ3DcomSetBoxRect:
+      if (r.mData) {
+        const float* f = static_cast<const float*>(r.mData);
+        ui.boxEdges[r.mName].assign(f, f + 4);
+      }
+      return 0;
     case EZ3DcomSetColor:
       return placed ? 1 : 0;
     case EZ3DcomSetString:

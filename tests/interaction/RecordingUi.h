@@ -36,6 +36,14 @@ struct SRecordingUi {
   std::map<std::string, int32_t> selected;
   int32_t hovered = 0;      // result of EZ3DcomMouseMove
   int32_t tabMinoTexture = 0;
+  int32_t tabMinoSize[2] = {1024, 1024};  // width and height that EZ3DcomGetTexHandle and EZ3DcomGetTableau report
+  std::string focused;      // the text field that has the focus ("" none)
+  std::vector<int> keys;    // the bytes EZ3DcomKeyInput took
+  float sliderValue = 0.5f;  // the value EZ3DcomGetSlider reports
+  float imageRect[4] = {0, 0, 0, 0};  // what EZ3DcomGetImageRect reports
+  std::set<std::string> hits;         // names EZ3DcomHitTest hits
+  int32_t tooltipTick = 0;            // result of EZ3DcomTooltipTick
+  std::map<std::string, std::vector<float>> boxEdges;  // the edges EZ3DcomSetBoxRect set (by flags)
   int generation = 0;       // counts the readings of the description; addresses change with it
   std::vector<SCall> calls;
 

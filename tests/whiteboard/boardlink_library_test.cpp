@@ -9,6 +9,11 @@
 #include <sstream>
 #include <string>
 
+#include <chrono>
+#include <thread>
+
+#include "platform/messages.h"
+#include "platform/window_memory.h"
 #include "tests/support/TempFiles.h"
 #include "whiteboard/Boardlink.h"
 
@@ -116,6 +121,49 @@ TEST(BoardlinkLibrary, SimulatedBoardDeliversContactsAndTools) {
   ScopedEnv none("TERRAX_BOARD_SIMULATION", nullptr);
   EXPECT_EQ(Lib().init(&window), 0);
   EXPECT_EQ(Lib().messageNr(), -1);
+}
+
+TEST(BoardlinkLibrary, TheBoardPostsItsMessageToTheHostsWindow) {
+  ASSERT_NE(Lib().init, nullptr);
+  plat::UseMemoryBackend();
+  plat::WNDCLASS wc;
+  wc.lpfnWndProc = &plat::DefWindowProc;
+  wc.lpszClassName = "BoardHost";
+  ASSERT_TRUE(plat::RegisterClass(wc));
+  plat::HWND window = plat::CreateWindow("BoardHost", "Board", plat::WS_POPUP | plat::WS_VISIBLE, 0, 0, 640, 480);
+  ASSERT_NE(window, nullptr);
+  TempDir dir;
+  const std::string file = dir / "board.txt";
+  std::ofstream(file) << "";
+  {
+    ScopedEnv simulation("TERRAX_BOARD_SIMULATION", file);
+    ASSERT_EQ(Lib().init(window), 1);
+  }
+  // The library's message is the host's registered message of that name.
+  const unsigned id = plat::RegisterWindowMessage("SBSDK_NEW_MESSAGE");
+  EXPECT_EQ(Lib().messageNr(), static_cast<int>(id));
+
+  std::ofstream(file, std::ios::app) << "down 120 80\n";
+  plat::MSG msg{};
+  bool arrived = false;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!arrived && std::chrono::steady_clock::now() < until) {
+    if (plat::PeekMessage(&msg, window, 0, 0, plat::PM_REMOVE))
+      arrived = msg.message == id;
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(arrived) << "the board's message reached the window's queue";
+  BoardEvent out{-1, -1, -1, -1};
+  EXPECT_EQ(Lib().getMessage(window, msg.message, &out), 1);
+  EXPECT_EQ(out.mEvent, BOARD_CONTACT_DOWN);
+  EXPECT_EQ(out.mX, 120);
+  EXPECT_EQ(out.mY, 80);
+
+  ScopedEnv none("TERRAX_BOARD_SIMULATION", nullptr);
+  EXPECT_EQ(Lib().init(window), 0);  // stops the simulated board's watcher
+  plat::DestroyWindow(window);
+  plat::UseMemoryBackend();
 }
 
 }  // namespace
