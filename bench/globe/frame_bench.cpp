@@ -24,6 +24,7 @@
 #include "graphics/Host.h"
 #include "platform/messages.h"
 #include "platform/window_memory.h"
+#include "tests/globe/neighbour_stubs.h"
 
 namespace {
 
@@ -185,6 +186,7 @@ void GlobeFrame(benchmark::State& state) {
   for (auto _ : state) {
     globe.DrawFrame();
     glFinish();
+    neighbours::gCalls.clear();  // the stand-ins' record of the frame's steps
   }
   state.counters["anisotropy"] = globe.mOpenGL->mMaxAnisotropy;
   globe.mOpenGL->mMaxAnisotropy = anisotropy;
@@ -233,6 +235,7 @@ void StreamingRound(benchmark::State& state) {
     globe.ReloadCache2();
     plat::WaitEventRunningSent(globe.handedOver, 30000);
     while (globe.IsLoaderBusy()) plat::WaitEventRunningSent(never, 1);
+    neighbours::gCalls.clear();
   }
   state.counters["visible"] = static_cast<double>(globe.mVisibleSegmentList.size());
   state.counters["fetched"] = globe.mTileRequests.QueuedCount();
