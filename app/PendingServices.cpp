@@ -16,6 +16,8 @@
 #include "content/WinHttp.h"
 #include "globe/Edition.h"
 #include "globe/GlobalContext.h"
+#include "globe/LevelOfDetail.h"
+#include "globe/LineTile.h"
 #include "globe/Paths.h"
 #include "globe/Program.h"
 #include "globe/Terrax.h"
@@ -116,13 +118,6 @@ void C3DTerrax::UpdateZoomSlider() {
 }
 
 
-// ---- the overlays
-
-void C3DTerrax::LoadStringListFonts() { Pending("C3DTerrax::LoadStringListFonts"); }
-void C3DTerrax::SetFont(int) { Pending("C3DTerrax::SetFont"); }
-void C3DTerrax::LoadTextLists() { Pending("C3DTerrax::LoadTextLists"); }
-
-
 // ---- the interaction tools
 
 void C3DTerrax::NcMouseMove(intptr_t) {}
@@ -178,8 +173,6 @@ void C3DTerrax::GotoPosition(double longitude, double latitude, double altitude)
   Action(0, 1);
 }
 
-void C3DTerrax::ReloadAllSegments() { Pending("C3DTerrax::ReloadAllSegments"); }
-void C3DTerrax::SetLineLayer(int layer, bool on) { SetLineLayerVisible(layer, on); }
 bool C3DTerrax::PickLayoutText(int, int) { return false; }
 void C3DTerrax::MoveLayoutText(double, double) {}
 void C3DTerrax::DeleteSelected() {

@@ -17,6 +17,8 @@
 #include "content/Drucker.h"
 #include "content/FileCache.h"
 #include "content/PlaceSearch.h"
+#include "globe/GlobeFonts.h"
+#include "globe/Gradnetz.h"
 #include "content/ServerLink.h"
 #include "content/SzenenListe.h"
 #include "globe/LevelOfDetail.h"
@@ -26,6 +28,7 @@
 #include "globe/TextureCache.h"
 #include "globe/TextureThread.h"
 #include "globe/TileRequests.h"
+#include "globe/TownDrawing.h"
 #include "graphics/DocumentPatch.h"
 #include "graphics/DrawLine.h"
 #include "graphics/Ellipsoid.h"
@@ -252,22 +255,40 @@ class C3DTerrax : public CTerraxParameter {
   // A placed 3D model from the file; *out gets the element when the model loaded.
   void Activate3DObject(C3DObjectListElem** out, const char* file, float radius, float scale, const float* colour);
 
-  // Defined by the code of the other parts of the program.
-  // The frame steps and streaming steps of the overlays (line layers, towns, graticule, labels).
+  // The overlays: line layers and their line tiles, town tiles and their drawing, the graticule,
+  // the globe's fonts and its label lists.
+
+  // Switches a line layer: on, its visible word and a reload of every overlay tile and tile
+  // texture; off, its tiles go at once (the worker stopped first), then its visible word.
+  void SetLineLayer(int layer, bool on);
+  // Stops the worker, marks every tile texture for fetching again, removes every line tile and asks
+  // for a streaming round.
+  void ReloadAllSegments();
+  // The streaming round's overlay step (window thread, worker idle): drops the overlay tiles no
+  // longer needed, then creates the new line and town tiles of the visible tiles of mLevel.
+  void LoadLineSegments();
+  // Removes the overlay tiles that are neither visible nor held by a loaded texture cache slot.
+  void RemoveUnusedLineSegments();
+  // After each worker pass: which line tile draws each shared polyline of mLevel.
+  void MarkDrawablePolylines();
+  // Worker thread: both lists fetch their new tiles, the line tiles first, then both vectors of new
+  // tiles are emptied; after an aborted pass only the emptying runs (the town list's first).
+  void FetchNewOverlaySegments();
+  void ClearNewOverlaySegments();
+  // Frame steps: the line layers (between the earth and the drawings); the towns and airports and
+  // the graticule's labels (2D phase); the graticule's lines (last step of the earth).
   void DrawLines();
   void DrawTowns();
   void DrawGradnetz();
   void DrawGradnetzText();
+  // What the town drawing reads of the last frame: the renderer's matrices, the window, the view.
+  STownView TownView() const;
+
+  // The frame step of both label lists; their visibility for the current tiles and zoom distance.
   void DrawStringList();
+  void UpdateVisibleStrings();
+  // Frame steps no part of the program has made its own yet (globe/NeighbourSteps.cpp).
   void DrawObjectLists();
-  void LoadLineSegments();
-  void RemoveUnusedLineSegments();
-  void MarkDrawablePolylines();  // the line tile list's, for mLevel
-  // Worker thread: the overlay lists fetch their new tiles, then both vectors of new tiles are
-  // emptied; the second only empties them (after an aborted pass).
-  void FetchNewOverlaySegments();
-  void ClearNewOverlaySegments();
-  // The interaction tools: their frame steps, the view action and the interface helpers.
   void DrawInterface();
   void DrawBackdraw();
 
@@ -593,14 +614,11 @@ class C3DTerrax : public CTerraxParameter {
   void SetStiftVertex();
   void ResetDrawTools();
   void ClearPenAndMeasure();
-  // Defined by the overlays, the placed texts and the placed 3D objects.
-  void ReloadAllSegments();
-  void SetLineLayer(int layer, bool on);
+  // Defined by the placed texts and the placed 3D objects.
   bool PickLayoutText(int x, int y);
   void MoveLayoutText(double dx, double dy);
   void DeleteSelected();
   void Activate3DObject(const char* name, double longitude, double latitude);
-  void UpdateVisibleStrings();
 
   // Members, in the order of the object.
   std::string mText;  // a text of the interaction tools and the scenes
@@ -672,8 +690,6 @@ class C3DTerrax : public CTerraxParameter {
   CGL_TextString* mSelectedUserText = nullptr;  // a label of mUserTexts, or none
   CVertexList* mAktLine = nullptr;            // the stroke being drawn, or none
   bool mObjectClicked = false;                // the mouse handling's captured flag
-  CLineSegmentList mLineSegmentList;          // the line tiles of the line layers
-  CLineSegmentList mTextSegmentList;          // the town and airport tiles
 
   // The documents of the online atlas.
   CDocumentLists mDocumentLists;  // mDocuments, mPipeDocuments, the active list, the rows and themes
@@ -731,7 +747,7 @@ class C3DTerrax : public CTerraxParameter {
   // The frame update's refresh countdown (ticks until a round, 0: none running) and view-moved mark.
   int32_t mRefreshCountdown;
   bool mViewMoved;
-  // The label lists' hold mark: their visibility is not recomputed while it is set.
+  // While set, no label of either list is drawn and their visibility is not recomputed.
   bool mLabelHold;
   // The interaction tools' mode flag that hides the orientation globe.
   bool mOrientationGlobeHidden;
@@ -757,10 +773,6 @@ class C3DTerrax : public CTerraxParameter {
   CGL_TextureAnimation* mCloudAnimation;    // made on first use, never freed
   CGL_TextureAnimation* mCycloneAnimation;  // made on first use, never freed
   C3DObjectListElem* mActive3DObject;       // the model last activated, or null
-
-  // The texture worker. The last member: it is destroyed first, and its destructor joins every
-  // worker before the members a pass uses go.
-  CTextureThread mTextureThread;
   // ---- The interaction tools' state.
 
   // Drawing tools: the tool (0 pointer, 1 pen, 2 measuring) and the pen's fill mode (0 free hand,
@@ -857,6 +869,21 @@ class C3DTerrax : public CTerraxParameter {
   int32_t mSettledFrames = 0;   // frames drawn while the view is settled
   double mRotVelocityX = 0.0, mRotVelocityY = 0.0;  // degrees per tick
   CInterfaceEventQueue mEvents;
+
+  // The overlays. The fetch settings come first: both lists point at them.
+  SOverlayFetch mOverlayFetch;
+  CLineSegmentList mLineSegmentList{&mOverlayFetch};  // the line tiles
+  CLineSegmentList mTextSegmentList{&mOverlayFetch};  // the town tiles
+  CGL_GradSegmentList mGradSegmentList;               // the graticule's arcs of the last frame
+  std::vector<SGradnetzText> mGradnetzTexts;          // its labels, refilled by every DrawGradnetz
+  // The label fonts (mUserTextFont is the first of them); font 11. The atlases belong to
+  // mTableauList. Fonts 9 and 10 are gTownFont and gTownFontSelected.
+  SLabelFonts mLabelFonts;
+  CTextureTableau* mGradnetzFont = nullptr;
+
+  // The texture worker. The last member: it is destroyed first, and its destructor joins every
+  // worker before the members a pass uses go.
+  CTextureThread mTextureThread;
 };
 
 // The globe's steps of the picking passes, for the graphics library's host table: the feedback pass

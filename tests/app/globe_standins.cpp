@@ -1,6 +1,7 @@
 #include "tests/app/globe_standins.h"
 
 #include "base/Exception.h"
+#include "globe/GlobalContext.h"
 
 namespace standins {
 
@@ -74,10 +75,9 @@ void C3DTerrax::ClearTexLoadList() { Record("ClearTexLoadList"); }
 void C3DTerrax::CreatePositionTexture() { Record("CreatePositionTexture"); }
 void C3DTerrax::SetLevelClipPlanes() { Record("SetLevelClipPlanes"); }
 void C3DTerrax::InitTileDiskCache() { Record("InitTileDiskCache"); }
-void C3DTerrax::LoadStringListFonts() { Record("LoadStringListFonts"); }
-void C3DTerrax::SetFont(int id) { Record("SetFont " + S(id)); }
-void C3DTerrax::LoadTextLists() { Record("LoadTextLists"); }
 void SetBackClipPlane() {}
+void C3DTerrax::UpdateLonLat(int32_t*) { Record("UpdateLonLat"); }
+float GetLabelScale() { return gContext.gZoomDistanceKm / 90.0f; }
 void SetDefaultMaterial() { Record("SetDefaultMaterial"); }
 void C3DTerrax::InitSigns() { Record("InitSigns"); }
 void C3DTerrax::InitSignTableau() { Record("InitSignTableau"); }

@@ -13,6 +13,7 @@
 #include "globe/GlobalContext.h"
 #include "globe/Paths.h"
 #include "globe/Program.h"
+#include "globe/TownTile.h"
 #include "platform/messagebox.h"
 #include "tests/app/globe_standins.h"
 #include "tests/support/OffscreenContext.h"
@@ -169,16 +170,20 @@ TEST_F(InitObjectsTest, StagesInOrderWithTheLoadBar) {
                    "RegisterResource verdana12b", "RegisterChild TranspSliderDlg", "RegisterChild Dokulist",
                    "RegisterChild H\xF6heStr", "RegisterChild LongStr", "RegisterChild LatiStr",
                    "RegisterChild ZoomButton1", "RegisterChild ZoomButton2", "RegisterChild TerraxRing"}));
-  EXPECT_EQ(CallsOf("SetFont"), (Calls{"SetFont 9", "SetFont 10", "SetFont 11"}));
+  // The label fonts (the first for the user texts), then the small fonts of the towns and the graticule.
+  ASSERT_NE(mGlobe->mLabelFonts.mUserTextFont, nullptr);
+  EXPECT_EQ(mGlobe->mUserTextFont, mGlobe->mLabelFonts.mUserTextFont);
+  EXPECT_NE(gTownFont, nullptr);
+  EXPECT_NE(gTownFontSelected, nullptr);
+  EXPECT_NE(mGlobe->mGradnetzFont, nullptr);
   // The texture worker starts before the pipe server thread, the globe view comes last.
   std::vector<std::string> order;
   for (const std::string& c : standins::gCalls) {
-    if (c == "StartTextureThread" || c == "CreatePipe" || c == "ShowMainKnot" || c == "LoadStringListFonts" ||
-        c == "EndControlDrag" || c == "Action")
+    if (c == "StartTextureThread" || c == "CreatePipe" || c == "ShowMainKnot" || c == "EndControlDrag" ||
+        c == "Action")
       order.push_back(c);
   }
-  EXPECT_EQ(order, (Calls{"LoadStringListFonts", "EndControlDrag", "StartTextureThread", "Action", "CreatePipe",
-                          "ShowMainKnot"}));
+  EXPECT_EQ(order, (Calls{"EndControlDrag", "StartTextureThread", "Action", "CreatePipe", "ShowMainKnot"}));
   EXPECT_EQ(standins::gCalls.back(), "ShowMainKnot");
   EXPECT_TRUE(mGlobe->IsOption(OPTION_TEXTHREAD));
   EXPECT_NEAR(mGlobe->mTransZ, 12000 / 255.12 - 35, 1e-9);

@@ -10,6 +10,7 @@
 
 #include "content/VTOSzene.h"
 #include "globe/LineLayers.h"
+#include "globe/Program.h"
 #include "platform/messagebox.h"
 #include "tests/content/ContentGlobe.h"
 #include "tests/graphics/gl_helpers.h"
@@ -260,8 +261,8 @@ TEST_F(TerraxScenes, ASceneSavedAndAppliedAgainGivesTheSameGlobe) {
 
   // The steps of applying in their order.
   EXPECT_EQ(mGlobe.mMapType, 1);
-  const std::vector<std::string> order = {"UpdateVisibleStrings",
-                                          "ClearTessObjects", "ReloadAllSegments", "InterfaceRequest 2",
+  // The tiles' reload stops the worker again before the buttons follow the bits.
+  const std::vector<std::string> order = {"ClearTessObjects", "InterfaceRequest 2",
                                           "HideUserLegendEntries", "ShowUserLegendEntry 0 2",
                                           "ShowUserLegendEntry 1 9", "UpdateUserLegendBox", "ExecuteCommand 206 1",
                                           "GotoPosition"};
@@ -288,6 +289,7 @@ TEST_F(TerraxScenes, TheLayersOfASceneAreTheOnlyOnesOnAndEachRowDoesItsAction) {
   ASSERT_TRUE(mGlobe.ActivateDocumentByKey(shown));
   neighbours::gCalls.clear();
   for (int byte = 1; byte <= 8; ++byte) mGlobe.mTownDrawState[byte] = 1;
+  gStreamingRequested = false;
   mGlobe.LoadSzeneFile(file.c_str());
   for (const SSceneLayer& layer : kSceneLayers)
     EXPECT_EQ(mGlobe.IsOption(layer.mOption), layer.mOption == OPTION_POLITICAL_BORDERS ||
@@ -305,7 +307,8 @@ TEST_F(TerraxScenes, TheLayersOfASceneAreTheOnlyOnesOnAndEachRowDoesItsAction) {
   EXPECT_EQ(townState, (std::vector<int>{1, 0, 0, 0, 0, 0, 1, 0}));
   // The buttons follow the bits; the switched layers' tiles are fetched anew.
   EXPECT_EQ(neighbours::CallsOf("InterfaceRequest"), std::vector<std::string>{"InterfaceRequest 2 0 0"});
-  EXPECT_EQ(neighbours::CallsOf("ReloadAllSegments").size(), 1u);
+  EXPECT_TRUE(gStreamingRequested);
+  EXPECT_TRUE(mGlobe.mLineSegmentList.mSegmentList.empty());
   // Without a document in the scene the shown one is closed.
   EXPECT_EQ(mGlobe.mDocumentActive, 0);
   EXPECT_TRUE(mGlobe.mDocumentPatches.empty());

@@ -145,10 +145,11 @@ TEST_F(Frame, TheStepsOfAFrameRunInTheirOrderAndTheOrientationGlobeHasItsCorner)
   mGlobe.View(9.9, 49.5, 500);
   neighbours::Reset();
   mGlobe.DrawFrame();
-  const std::vector<std::string> expected = {
-      "DrawGradnetz",     "DrawLines",       "DrawObjectLists", "DrawTessObjects", "DrawSigns",
-      "DrawStringList",   "DrawTowns",       "DrawGradnetzText", "DrawToolCursor", "DrawMeasureText",
-      "DrawInterface",    "DrawBackdraw",    "DrawCrosshair"};
+  // The overlays' steps (graticule, line layers, labels, towns) are their own code here and draw
+  // between these.
+  const std::vector<std::string> expected = {"DrawObjectLists", "DrawTessObjects", "DrawSigns",
+                                             "DrawToolCursor",  "DrawMeasureText", "DrawInterface",
+                                             "DrawBackdraw",    "DrawCrosshair"};
   EXPECT_EQ(neighbours::gCalls, expected);
   // The small globe's viewport: 112 x aspect wide, 112 high, its lower left corner at
   // (320 - 201 - 112 x 4/3 / 2, 240 - 62 - 56) = (44, 122); its middle shows the red sphere.
@@ -179,9 +180,7 @@ TEST_F(Frame, TheCaptureFrameAddsTheCreditStripAndTheStartUpFramesDrawOnlyTheInt
   glFinish();
   glReadPixels(scene::kWidth - 100, 24, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, strip);
   EXPECT_TRUE(plain[0] != strip[0] || plain[1] != strip[1] || plain[2] != strip[2]) << "the strip darkens the frame";
-  EXPECT_EQ(neighbours::gCalls, (std::vector<std::string>{"DrawGradnetz", "DrawLines", "DrawObjectLists",
-                                                          "DrawTessObjects", "DrawSigns", "DrawStringList",
-                                                          "DrawTowns", "DrawGradnetzText"}));
+  EXPECT_EQ(neighbours::gCalls, (std::vector<std::string>{"DrawObjectLists", "DrawTessObjects", "DrawSigns"}));
   neighbours::Reset();
   mGlobe.IntroAction();
   EXPECT_EQ(neighbours::gCalls, (std::vector<std::string>{"DrawInterface"}));

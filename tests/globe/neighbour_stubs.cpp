@@ -4,11 +4,13 @@
 
 #include "globe/GlobalContext.h"
 #include "globe/LevelOfDetail.h"
+#include "globe/LineTile.h"
 #include "globe/Terrax.h"
 
 namespace neighbours {
 
 std::vector<std::string> gCalls;
+std::function<void()> gOnStopTextureThread;
 
 void Reset() { gCalls.clear(); }
 
@@ -57,8 +59,6 @@ void C3DTerrax::SwitchLandschaftsName(int id, bool on) { Record("SwitchLandschaf
 void C3DTerrax::UpdateUserLegendBox() { Record("UpdateUserLegendBox"); }
 
 void C3DTerrax::Redraw() { Record("Redraw"); }
-void C3DTerrax::ReloadAllSegments() { Record("ReloadAllSegments"); }
-void C3DTerrax::UpdateVisibleStrings() { Record("UpdateVisibleStrings"); }
 // The view goes to the point as the view action would leave it: the centre and the altitude kept
 // where the scenes read them.
 void C3DTerrax::GotoPosition(double longitude, double latitude, double altitude) {
@@ -94,20 +94,8 @@ void SetBackClipPlane() {
   glEnable(GL_CLIP_PLANE0);
 }
 
-// The overlays' frame and streaming steps.
-void C3DTerrax::DrawLines() { Record("DrawLines"); }
-void C3DTerrax::DrawTowns() { Record("DrawTowns"); }
-void C3DTerrax::DrawGradnetz() { Record("DrawGradnetz"); }
-void C3DTerrax::DrawGradnetzText() { Record("DrawGradnetzText"); }
-void C3DTerrax::DrawStringList() { Record("DrawStringList"); }
+// The placed object lists' frame step.
 void C3DTerrax::DrawObjectLists() { Record("DrawObjectLists"); }
-void C3DTerrax::LoadLineSegments() { Record("LoadLineSegments"); }
-void C3DTerrax::RemoveUnusedLineSegments() { Record("RemoveUnusedLineSegments"); }
-void C3DTerrax::MarkDrawablePolylines() { Record("MarkDrawablePolylines " + S(mLevel)); }
-// Worker thread: nothing is recorded (the record belongs to the window thread); the worker's own
-// tests count these steps through its pass.
-void C3DTerrax::FetchNewOverlaySegments() {}
-void C3DTerrax::ClearNewOverlaySegments() {}
 
 // The interaction tools and the frame update.
 void C3DTerrax::DrawInterface() { Record("DrawInterface"); }

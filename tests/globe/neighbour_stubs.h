@@ -3,6 +3,7 @@
 // as the view action would. tests/globe/streaming_standins.cpp adds stand-ins for the globe's own
 // streaming and view steps, for the tests of the other parts that replace them.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,9 @@ namespace neighbours {
 
 // One line per call: the method's name and its arguments, separated by blanks.
 extern std::vector<std::string> gCalls;
+
+// Runs inside the stand-in of StopTextureThread when set.
+extern std::function<void()> gOnStopTextureThread;
 
 void Reset();
 // A number as the recorded lines write it (C locale, 9 significant digits).

@@ -154,7 +154,14 @@ TEST_F(Streaming, TilesAreStreamedCachedAndDrawnWhereTheirBoxesLie) {
     wanted.insert("/cgi-bin/segloader8t?combi=2&level=" + std::to_string(e.level) + "&xs=" + std::to_string(e.x) +
                   "&ys=" + std::to_string(e.y));
   }
-  const std::vector<fakeserver::Request> log = mServer.Requests();
+  // The tile requests (the overlays ask for their line and town tiles beside them).
+  const auto tileRequests = [this] {
+    std::vector<fakeserver::Request> tiles;
+    for (const fakeserver::Request& r : mServer.Requests())
+      if (r.origin.find("?combi=") != std::string::npos) tiles.push_back(r);
+    return tiles;
+  };
+  const std::vector<fakeserver::Request> log = tileRequests();
   std::set<std::string> asked;
   for (const fakeserver::Request& r : log) asked.insert(r.origin);
   EXPECT_EQ(asked, wanted);
@@ -168,11 +175,11 @@ TEST_F(Streaming, TilesAreStreamedCachedAndDrawnWhereTheirBoxesLie) {
 
   // A later run over the same cache file asks the server for nothing and draws the same.
   mGlobe.reset();
-  const size_t requests = mServer.RequestCount();
+  const size_t requests = tileRequests().size();
   gContext.mCacheList.Init(mDir.File("cache.dat").c_str());
   MakeGlobe(1, 13.4, 52.5, 1000);
   RunRounds(20);
-  EXPECT_EQ(mServer.RequestCount(), requests);
+  EXPECT_EQ(tileRequests().size(), requests);
   ExpectAllVisibleLoaded();
   mGlobe->DrawEarth();
   for (const SSample& s : kSamples) {
