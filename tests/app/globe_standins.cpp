@@ -74,8 +74,9 @@ void C3DTerrax::StopTextureThread() { Record("StopTextureThread"); }
 void C3DTerrax::ClearTexLoadList() { Record("ClearTexLoadList"); }
 void C3DTerrax::CreatePositionTexture() { Record("CreatePositionTexture"); }
 void C3DTerrax::SetLevelClipPlanes() { Record("SetLevelClipPlanes"); }
+void C3DTerrax::InitTileDiskCache() { Record("InitTileDiskCache"); }
 void SetBackClipPlane() {}
-void C3DTerrax::UpdateLonLat() { Record("UpdateLonLat"); }
+void C3DTerrax::UpdateLonLat(int32_t*) { Record("UpdateLonLat"); }
 float GetLabelScale() { return gContext.gZoomDistanceKm / 90.0f; }
 void SetDefaultMaterial() { Record("SetDefaultMaterial"); }
 void C3DTerrax::InitSigns() { Record("InitSigns"); }

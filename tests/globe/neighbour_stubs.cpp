@@ -27,8 +27,9 @@ std::vector<std::string> CallsOf(const std::string& prefix) {
   return out;
 }
 
-namespace {
 void Record(const std::string& line) { gCalls.push_back(line); }
+
+namespace {
 std::string S(int v) { return std::to_string(v); }
 }  // namespace
 
@@ -48,34 +49,6 @@ CTestGlobe::~CTestGlobe() {
 using neighbours::Record;
 using neighbours::S;
 
-// The view motion's fly-to step: the view centre moves by the record's increments, the altitude
-// climbs while climbing steps remain and descends after them.
-bool C3DTerrax::FlyStep() {
-  if (mFlyStep >= mFlySteps) return false;
-  float lon = 0, lat = 0;
-  CenterLonLat(static_cast<float>(mRotX), static_cast<float>(mRotY), &lon, &lat);
-  lon += mFlyLon;
-  lat += mFlyLat;
-  mRotY = -lon - 90;
-  mRotX = -lat;
-  mRotZ += mFlyHeading;
-  mTilt += mFlyTilt;
-  if (mFlyZoomOutSteps > 0) {
-    gContext.gZoomDistanceKm += mFlyZoomOut;
-    --mFlyZoomOutSteps;
-  } else {
-    gContext.gZoomDistanceKm -= mFlyZoomIn;
-  }
-  if (++mFlyStep == mFlySteps) mFlyToDocument = false;
-  return true;
-}
-
-GLuint* C3DTerrax::CreateSplitTextures(const char* file, int columns, int rows, const STextureParams& params) {
-  Record(std::string("CreateSplitTextures ") + file + " " + S(columns) + " " + S(rows) + " " + S(params.mMinFilter) +
-         " " + S(params.mMagFilter) + " " + S(params.mMipmap));
-  return new GLuint[static_cast<size_t>(columns) * rows]();
-}
-
 void C3DTerrax::InitButtonMapLegend() { Record("InitButtonMapLegend"); }
 void C3DTerrax::InitButtonMapMain() { Record("InitButtonMapMain"); }
 void C3DTerrax::InterfaceRequest(int kind, int a, int b) { Record("InterfaceRequest " + S(kind) + " " + S(a) + " " + S(b)); }
@@ -85,41 +58,7 @@ void C3DTerrax::ExecuteCommand(int buttonId, int argument) {
 void C3DTerrax::SwitchLandschaftsName(int id, bool on) { Record("SwitchLandschaftsName " + S(id) + " " + S(on)); }
 void C3DTerrax::UpdateUserLegendBox() { Record("UpdateUserLegendBox"); }
 
-void C3DTerrax::StopTextureThread() {
-  Record("StopTextureThread");
-  if (neighbours::gOnStopTextureThread) neighbours::gOnStopTextureThread();
-}
-void C3DTerrax::DebugShowVisibleSegments() { Record("DebugShowVisibleSegments"); }
-void C3DTerrax::UpdateLonLat() { Record("UpdateLonLat"); }
-
-// The view's projection of a surface point: the point of the globe's frame under the renderer's
-// matrices of the last frame.
-void C3DTerrax::ProjectLonLat(float lon, float lat, float* x, float* y, float* z) {
-  float p[3];
-  LonLatToGlobe(lon, lat, p, 25, 25, 0);
-  GLdouble wx = 0, wy = 0, wz = 0;
-  gluProject(p[0], p[1], p[2], mOpenGL->mModelview, mOpenGL->mProjection, mOpenGL->mViewport, &wx, &wy, &wz);
-  if (x) *x = static_cast<float>(wx);
-  if (y) *y = static_cast<float>(wy);
-  if (z) *z = static_cast<float>(wz);
-}
-
-void SetDefaultMaterial() {
-  static const GLfloat white[4] = {1, 1, 1, 1};
-  static const GLfloat black[4] = {0, 0, 0, 1};
-  glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, white);
-  glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, black);
-  glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, black);
-  glColor4fv(white);
-}
-
-float GetLabelScale() { return gContext.gZoomDistanceKm / 90.0f; }
 void C3DTerrax::Redraw() { Record("Redraw"); }
-void C3DTerrax::SetMapType(int type) {
-  Record("SetMapType " + S(type));
-  mMapType = type;
-}
-void C3DTerrax::SetDisplayOption(int id, bool on) { Record("SetDisplayOption " + S(id) + " " + S(on)); }
 // The view goes to the point as the view action would leave it: the centre and the altitude kept
 // where the scenes read them.
 void C3DTerrax::GotoPosition(double longitude, double latitude, double altitude) {
@@ -128,8 +67,8 @@ void C3DTerrax::GotoPosition(double longitude, double latitude, double altitude)
   if (altitude >= 0) gContext.gZoomDistanceKm = static_cast<float>(altitude);
   mRotY = -longitude - 90;
   mRotX = -latitude;
-  mLongitude = static_cast<float>(longitude);
-  mLatitude = static_cast<float>(latitude);
+  mCenterLon = static_cast<float>(longitude);
+  mCenterLat = static_cast<float>(latitude);
 }
 void C3DTerrax::ClearTessObjects() {
   Record("ClearTessObjects");
@@ -154,3 +93,20 @@ void SetBackClipPlane() {
   glClipPlane(GL_CLIP_PLANE0, plane);
   glEnable(GL_CLIP_PLANE0);
 }
+
+// The placed object lists' frame step.
+void C3DTerrax::DrawObjectLists() { Record("DrawObjectLists"); }
+
+// The interaction tools and the frame update.
+void C3DTerrax::DrawInterface() { Record("DrawInterface"); }
+void C3DTerrax::DrawBackdraw() { Record("DrawBackdraw"); }
+void C3DTerrax::DrawTessObjects() { Record("DrawTessObjects"); }
+void C3DTerrax::DrawSigns() { Record("DrawSigns"); }
+void C3DTerrax::DrawToolCursor() { Record("DrawToolCursor"); }
+void C3DTerrax::DrawMeasureText() { Record("DrawMeasureText"); }
+void C3DTerrax::Action(int zoomStep, int mode) { Record("Action " + S(zoomStep) + " " + S(mode)); }
+void C3DTerrax::UpdateZoomSlider() { Record("UpdateZoomSlider"); }
+void C3DTerrax::SetHeading() { Record("SetHeading"); }
+void C3DTerrax::UpdateAnimationState() { Record("UpdateAnimationState"); }
+void C3DTerrax::SetText(const char* element, const char* text) { Record(std::string("SetText ") + element + " " + text); }
+void DrawCrosshair() { Record("DrawCrosshair"); }

@@ -1,6 +1,7 @@
-// Stand-ins for the main globe object's methods that the streaming, the frame, the overlays and the
-// interaction tools define: every call is recorded in order; the map type changes as the real one
-// would leave it, and the fly-to step and the jump to a place move the view as the view motion does.
+// Stand-ins for the main globe object's methods that the frame update, the overlays and the
+// interaction tools define: every call is recorded in order, and the jump to a place moves the view
+// as the view action would. tests/globe/streaming_standins.cpp adds stand-ins for the globe's own
+// streaming and view steps, for the tests of the other parts that replace them.
 #pragma once
 #include <functional>
 #include <string>
@@ -21,6 +22,8 @@ void Reset();
 std::string Number(double v);
 // The recorded calls whose line starts with the prefix.
 std::vector<std::string> CallsOf(const std::string& prefix);
+// Appends one line to the record.
+void Record(const std::string& line);
 
 }  // namespace neighbours
 
