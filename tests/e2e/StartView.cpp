@@ -20,7 +20,6 @@ constexpr double kRadius = 25.0;        // globe units
 constexpr double kKmPerUnit = 255.12;
 constexpr double kEyeZ = -60.0;         // the view camera's eye; it looks at the origin
 constexpr double kEyeToTranslation = 35.0;
-constexpr int kBarHeight = 64;
 
 std::string Number(double v) {
   char text[64];
@@ -70,7 +69,8 @@ std::string SettingValue(const std::string& settingsText, const std::string& key
   return std::string();
 }
 
-bool WindowPixelOf(const SView& view, int width, int height, double lon, double lat, double* x, double* y) {
+bool WindowPixelOf(const SView& view, int width, int height, double lon, double lat, double* x, double* y,
+                   int barHeight) {
   const double l = lon * kPi / 180.0;
   const double p = lat * kPi / 180.0;
   // The globe's own frame: x towards longitude 180 on the equator, y to the north pole.
@@ -97,7 +97,7 @@ bool WindowPixelOf(const SView& view, int width, int height, double lon, double 
   const double ex = -px;
   const double ey = py;
   const double depth = pz + centreZ - kEyeZ;
-  const int viewHeight = height - kBarHeight;
+  const int viewHeight = height - barHeight;
   const double f = 1.0 / std::tan(22.5 * kPi / 180.0);
   const double aspect = static_cast<double>(width) / viewHeight;
   const double nx = f / aspect * ex / depth;

@@ -26,7 +26,9 @@ std::string SettingValue(const std::string& settingsText, const std::string& key
 // (lon, lat) for this view in a window of width x height pixels: a globe of radius 25 units whose
 // surface lies the zoom distance (255.12 km a unit) in front of the eye, turned so that the view
 // centre faces it, seen in a 45 degree perspective over the window below the 64-pixel interface
-// bar. False when the point lies on the far side of the globe.
-bool WindowPixelOf(const SView& view, int width, int height, double lon, double lat, double* x, double* y);
+// bar (print mode draws the 3D view over the whole picture: bar height 0). False when the point
+// lies on the far side of the globe.
+bool WindowPixelOf(const SView& view, int width, int height, double lon, double lat, double* x, double* y,
+                   int barHeight = 64);
 
 }  // namespace e2e

@@ -82,7 +82,13 @@ class E2eFaults : public ::testing::Test {
     std::string why;
     if (!e2e::StartDisplay(&why)) GTEST_SKIP() << why;
     ASSERT_TRUE(mServer->Running()) << mServer->Output();
-    ASSERT_TRUE(e2e::WriteSettings(mHome.Settings(), kEurope));
+    // The overlays off: the line and town tiles are not kept on disk, so only the imagery tells
+    // the offline views apart.
+    ASSERT_TRUE(e2e::WriteSettings(mHome.Settings(), kEurope,
+                                   {{"POLITICAL_BORDERS", "0"}, {"PROVINZ_BORDERS", "0"}, {"TEXT_TOWNS", "0"},
+                                    {"TEXT_COUNTRY", "0"}, {"MEERNAMEN", "0"}, {"GRADNETZ", "0"}, {"TOWNS>3MIO", "0"},
+                                    {"TOWNS>1MIO", "0"}, {"TOWNS>500K", "0"}, {"TOWNS>100K", "0"},
+                                    {"TOWNS>020K", "0"}, {"TOWNS>000K", "0"}}));
   }
   std::unique_ptr<e2e::CDemoServer> mServer = std::make_unique<e2e::CDemoServer>();
   apptest::CHome mHome{mServer->HostPort()};

@@ -70,7 +70,7 @@ class E2ePrint : public ::testing::Test {
   }
   bool Pixel(double lon, double lat, int* x, int* y) const {
     double fx = 0, fy = 0;
-    if (!e2e::WindowPixelOf(kEurope, kWidth, kHeight, lon, lat, &fx, &fy)) return false;
+    if (!e2e::WindowPixelOf(kEurope, kWidth, kHeight, lon, lat, &fx, &fy, 0)) return false;
     *x = static_cast<int>(std::lround(fx));
     *y = static_cast<int>(std::lround(fy));
     return *x >= 0 && *x < kWidth && *y >= 64 && *y < kHeight;
@@ -114,7 +114,7 @@ TEST_F(E2ePrint, ThePlacesShowTheDemoImagery) {
       {"Atlantik", -20.0, 45.0, e2e::LooksLikeSea},     {"Ionisches Meer", 18.0, 36.0, e2e::LooksLikeSea},
       {"Sahara", 18.0, 26.0, e2e::LooksLikeDesert},     {"Libysche W\xFCste", 22.0, 28.0, e2e::LooksLikeDesert},
       {"Russischer Wald", 40.0, 58.0, e2e::LooksLikeForest},
-      {"Wald s\xFCdlich des Onegasees", 35.0, 60.0, e2e::LooksLikeForest},
+      {"Wald s\xFC" "dlich des Onegasees", 35.0, 60.0, e2e::LooksLikeForest},
   };
   for (const SPlace& place : places) {
     SCOPED_TRACE(place.name);
