@@ -173,11 +173,5 @@ void C3DTerrax::GotoPosition(double longitude, double latitude, double altitude)
   Action(0, 1);
 }
 
-bool C3DTerrax::PickLayoutText(int, int) { return false; }
-void C3DTerrax::MoveLayoutText(double, double) {}
-void C3DTerrax::DeleteSelected() {
-  DeleteSelectedSign();
-  Redraw();
-}
 void C3DTerrax::Activate3DObject(const char*, double, double) { Pending("C3DTerrax::Activate3DObject"); }
 

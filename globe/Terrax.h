@@ -287,8 +287,10 @@ class C3DTerrax : public CTerraxParameter {
   // The frame step of both label lists; their visibility for the current tiles and zoom distance.
   void DrawStringList();
   void UpdateVisibleStrings();
-  // Frame steps no part of the program has made its own yet (globe/NeighbourSteps.cpp).
+  // The frame step of the first 3D object list (the pen model) and the measuring legs; it leaves the
+  // depth test off when there is no leg.
   void DrawObjectLists();
+  // Frame steps no part of the program has made its own yet (globe/NeighbourSteps.cpp).
   void DrawInterface();
   void DrawBackdraw();
 
@@ -614,10 +616,15 @@ class C3DTerrax : public CTerraxParameter {
   void SetStiftVertex();
   void ResetDrawTools();
   void ClearPenAndMeasure();
-  // Defined by the placed texts and the placed 3D objects.
+  // The user texts' selection (globe/TerraxSelection.cpp): the first user text whose box of projected
+  // corners holds the point (GL window coordinates, y from the bottom, the matrices of the last
+  // DrawSigns) becomes the selected one; a miss deselects. The selected text moved by degrees.
+  // DeleteSelected deletes the selected text, else the selected sign, else takes back the pen's last
+  // point or the newest drawing (pointer tool: the newest drawing; measuring: nothing); then redraws.
   bool PickLayoutText(int x, int y);
-  void MoveLayoutText(double dx, double dy);
+  void MoveLayoutText(double dlon, double dlat);
   void DeleteSelected();
+  // Defined by the placed 3D objects.
   void Activate3DObject(const char* name, double longitude, double latitude);
 
   // Members, in the order of the object.

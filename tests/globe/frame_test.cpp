@@ -143,11 +143,13 @@ TEST_F(Frame, TheStepsOfAFrameRunInTheirOrderAndTheOrientationGlobeHasItsCorner)
   mGlobe.mOrientationCamera.Init();
   CGL_MatObject<double>::Matrix4Identity(mGlobe.mOrientationCamera.mRotation.mMatrix);
   mGlobe.View(9.9, 49.5, 500);
+  // With a measuring leg the object lists' step shows in the record by its clip plane.
+  mGlobe.mMessKreisList.NewCircle();
   neighbours::Reset();
   mGlobe.DrawFrame();
   // The overlays' steps (graticule, line layers, labels, towns) are their own code here and draw
   // between these.
-  const std::vector<std::string> expected = {"DrawObjectLists", "DrawTessObjects", "DrawSigns",
+  const std::vector<std::string> expected = {"SetBackClipPlane", "DrawTessObjects", "DrawSigns",
                                              "DrawToolCursor",  "DrawMeasureText", "DrawInterface",
                                              "DrawBackdraw",    "DrawCrosshair"};
   EXPECT_EQ(neighbours::gCalls, expected);
@@ -175,12 +177,13 @@ TEST_F(Frame, TheCaptureFrameAddsTheCreditStripAndTheStartUpFramesDrawOnlyTheInt
   unsigned char plain[3], strip[3];
   // The strip lies from (w - 204, 16) to (w - 14, 32) in window pixels.
   glReadPixels(scene::kWidth - 100, 24, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, plain);
+  mGlobe.mMessKreisList.NewCircle();  // the object lists' step records its clip plane
   neighbours::Reset();
   mGlobe.DrawSceneForCapture();
   glFinish();
   glReadPixels(scene::kWidth - 100, 24, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, strip);
   EXPECT_TRUE(plain[0] != strip[0] || plain[1] != strip[1] || plain[2] != strip[2]) << "the strip darkens the frame";
-  EXPECT_EQ(neighbours::gCalls, (std::vector<std::string>{"DrawObjectLists", "DrawTessObjects", "DrawSigns"}));
+  EXPECT_EQ(neighbours::gCalls, (std::vector<std::string>{"SetBackClipPlane", "DrawTessObjects", "DrawSigns"}));
   neighbours::Reset();
   mGlobe.IntroAction();
   EXPECT_EQ(neighbours::gCalls, (std::vector<std::string>{"DrawInterface"}));

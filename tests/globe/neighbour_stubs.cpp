@@ -94,9 +94,6 @@ void SetBackClipPlane() {
   glEnable(GL_CLIP_PLANE0);
 }
 
-// The placed object lists' frame step.
-void C3DTerrax::DrawObjectLists() { Record("DrawObjectLists"); }
-
 // The interaction tools and the frame update.
 void C3DTerrax::DrawInterface() { Record("DrawInterface"); }
 void C3DTerrax::DrawBackdraw() { Record("DrawBackdraw"); }

@@ -234,12 +234,6 @@ void C3DTerrax::UpdateLonLat(int32_t*) {
   mCenterLat = static_cast<float>(-mRotX);
 }
 void C3DTerrax::CreatePositionTexture() { Record("CreatePositionTexture"); }
-bool C3DTerrax::PickLayoutText(int x, int y) {
-  Record("PickLayoutText", x, y);
-  return false;
-}
-void C3DTerrax::MoveLayoutText(double dx, double dy) { Record("MoveLayoutText", dx, dy); }
-void C3DTerrax::DeleteSelected() { Record("DeleteSelected"); }
 void C3DTerrax::Activate3DObject(const char* name, double longitude, double latitude) {
   Record("Activate3DObject", name, longitude, latitude);
 }
