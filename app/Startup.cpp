@@ -248,6 +248,12 @@ void C3DTerrax::InitObjects() {
   SetLoadBar(&bar, 7, fullWidth);
   mOpenGL->IntroAction();
 
+  // 22. The texture cache: 256 slots of 256 x 256, every flag clear.
+  for (int i = 0; i < CTextureCache::kSlotCount; ++i) {
+    mTextureCache.CreateSlot(CTextureCache::kSlotSize, CTextureCache::kSlotSize, i, CTextureCache::kSlotCount);
+  }
+  mTextureCache.ClearFlags();
+
   // 23. The interface elements the frame addresses by index, registered anew in their order.
   try {
     if (gReslistInterface) gReslistInterface->RegisterStartupReferences();
@@ -268,6 +274,9 @@ void C3DTerrax::InitObjects() {
   // 29.
   SetLoadBar(&bar, 100, fullWidth);
   mOpenGL->IntroAction();
+
+  // 30. The tile disk cache, compacted first when it has grown beyond 64 MiB.
+  InitTileDiskCache();
 
   // 31-33. The sign tableau; the pipe server thread, after the texture worker; the globe view.
   InitSignTableau();

@@ -60,7 +60,10 @@ int WinMain(void* instance, void*, const std::vector<std::string>& commandLine, 
   UseWindowMessageBoxes();
   if (!argumentsOk) EndWithMessage(argumentError);
   RegisterMainWindowClass(instance);
-  SetGraphicsHost(ProgramGraphicsHost());
+  SGraphicsHost host = ProgramGraphicsHost();
+  host.drawFeedbackPass = DrawFeedbackPass;      // the globe's visible-tile search
+  host.drawColourPickPass = DrawColourPickPass;  // and its tile under a window point
+  SetGraphicsHost(host);
 
   // 8-10. The main globe object, the global parameters, the edition.
   Terrax3D = new C3DTerrax;

@@ -2,12 +2,22 @@
 
 set(TERRAX_TEST_BIN_DIR ${CMAKE_BINARY_DIR}/tests/bin)
 
-# terrax_add_test(NAME <name> SOURCES <files...> LIBS <libs...> [ENV <VAR=value...>])
-# A GoogleTest executable whose tests CTest discovers before running them.
+# terrax_add_test(NAME <name> SOURCES <files...> LIBS <libs...> [ENV <VAR=value...>] [LABELS <labels...>]
+#                 [PROPERTIES <name value...>])
+# A GoogleTest executable whose tests CTest discovers before running them. The label "threads" marks
+# the tests of code that runs on several threads: the ThreadSanitizer build (TERRAX_TSAN) builds and
+# runs only those, through the target terrax_thread_tests. PROPERTIES are further test properties of
+# every discovered test (after the default TIMEOUT 120, which they may replace).
 function(terrax_add_test)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;ENV;LABELS;PROPERTIES" ${ARGN})
   if(NOT TERRAX_TESTS)
     return()
+  endif()
+  if(TERRAX_TSAN AND NOT "threads" IN_LIST T_LABELS)
+    return()
+  endif()
+  if("threads" IN_LIST T_LABELS)
+    set_property(GLOBAL APPEND PROPERTY TERRAX_THREAD_TESTS ${T_NAME})
   endif()
   find_package(GTest REQUIRED)
   include(GoogleTest)
@@ -22,10 +32,14 @@ function(terrax_add_test)
   # property does not survive the discovery step.
   set_target_properties(${T_NAME} PROPERTIES
     CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;TERRAX_MESSAGEBOX=stderr;${T_ENV}")
+  set(labels ${T_LABELS})
+  if(NOT labels)
+    set(labels unit)
+  endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 120)
+    PROPERTIES TIMEOUT 120 LABELS "${labels}" ${T_PROPERTIES})
 endfunction()
 
 # terrax_add_fuzzer(NAME <name> SOURCES <files...> LIBS <libs...> [SEEDS <dir>] [SEED_COMMAND <target>])

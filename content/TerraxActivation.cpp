@@ -33,9 +33,8 @@ void LetTheWindowPaint() {
 
 // The flight to the document's region, run at once: one frame after each of its 100 steps.
 void FlyToDocument(C3DTerrax& globe, const CDocumentInfo& document) {
-  float lon = 0, lat = 0;
-  CenterLonLat(static_cast<float>(globe.mRotX), static_cast<float>(globe.mRotY), &lon, &lat);
-  const SDocumentFlight f = PlanDocumentFlight(document, lon, lat, gContext.gZoomDistanceKm);
+  globe.UpdateLonLat();  // the fly-to steps move the view centre from where the view is now
+  const SDocumentFlight f = PlanDocumentFlight(document, globe.mCenterLon, globe.mCenterLat, gContext.gZoomDistanceKm);
   globe.mShadedMode = false;  // the document is to be seen on the textured earth
   globe.mZoomMin = DocumentZoomMin(globe.mMapType, f.mAltitude, globe.mZoomMin);
   globe.mFlyStep = 0;

@@ -56,8 +56,8 @@ void C3DTerrax::SzeneSpeichern(const std::string& name) {
   const std::string path = NewSceneFilePath();
   CVTOSzene scene;
   scene.mName = name;
-  scene.mLatitude = mLatitude;
-  scene.mLongitude = mLongitude;
+  scene.mLatitude = mCenterLat;
+  scene.mLongitude = mCenterLon;
   scene.mAltitude = gContext.gZoomDistanceKm;
   scene.mRotation = mRotZ;
   scene.mTilt = mTilt;

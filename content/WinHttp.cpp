@@ -57,6 +57,10 @@ char* CWinHttp::ReceiveData(const char* path, int* length) {
   return reinterpret_cast<WebbrillReceiveDataFn>(mSlots[kReceive])(path, length);
 }
 
+void CWinHttp::SetMethod(int method, const void* body, int length) {
+  reinterpret_cast<WebbrillSetMethodFn>(mSlots[kSetMethod])(method, body, length);
+}
+
 int CWinHttp::GetFile(const char* url, const char* localFile) {
   return reinterpret_cast<WebbrillGetFileFn>(mSlots[kGetFile])(url, localFile);
 }

@@ -26,6 +26,9 @@ class CWinHttp {
   bool OpenConnection(const char* host);
   char* ReceiveData(const char* path, int* length);
   int GetFile(const char* url, const char* localFile);
+  // Method WEBBRILL_GET or WEBBRILL_POST with the body (copied). Called while another thread's
+  // transfer runs, it ends that transfer first (the library's way of taking the client over).
+  void SetMethod(int method, const void* body, int length);
 
  private:
   void* mSlots[kEntryCount] = {};

@@ -57,7 +57,8 @@ void C3DTerrax::InitErde() {
     CGL_EllipsoidPatched* earth = new CGL_EllipsoidPatched;
     earth->SetShape(s.mLonSegments, kEarthRadius, s.mLatSegments, kEarthRadius, kEarthColor);
     earth->SetTileGrid(s.mTileColumns, s.mTileRows);
-    earth->ResetMatrix();
+    // The tile steps turn the identity by one tile (ResetMatrix would turn it once already).
+    CGL_MatObject<double>::Matrix4Identity(earth->mMatrix);
     earth->InitTileSteps();
     mErde[level] = earth;
   }

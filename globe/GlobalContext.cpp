@@ -2,4 +2,7 @@
 
 CGlobalContext gContext;
 
-CGlobalContext::CGlobalContext() { mCamera.Init(); }
+CGlobalContext::CGlobalContext() {
+  mCamera.Init();
+  CGL_MatObject<double>::Matrix4Identity(mCamera.mRotation.mMatrix);
+}

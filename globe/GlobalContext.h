@@ -6,6 +6,8 @@
 #include <string>
 
 #include "base/CharMap.h"
+#include "globe/CacheList.h"
+#include "globe/TexLoadList.h"
 #include "graphics/Geometry.h"
 
 class CKonfigo;      // the server settings record
@@ -27,7 +29,13 @@ class CGlobalContext {
   // Path of the segment script on the content server; null until the start-up sets it.
   const char* mServerScript = nullptr;
 
+  // The tile disk cache "cache.dat", shared by the texture worker (fetch and append) and the window
+  // thread (lookups); it locks itself.
+  CCacheList mCacheList;
   CCharMap mStringCompare;  // the character map for comparing names
+  // The tile request list: filled by the window thread in a streaming round, taken by the texture
+  // worker for its pass and handed back for the upload.
+  CTexLoadList mTexLoadList;
   SCamera mCamera;          // the view camera
 
   // Size of the window in pixels.

@@ -184,6 +184,10 @@ void CGL_GradSegmentList::Draw(int level, const std::set<CSegment>& visible, con
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_LIGHTING);
   glDisable(GL_CLIP_PLANE0);
+  // Smoothing is for the arcs alone: left on, it would smooth the line layers and the underlines of
+  // the towns only while the graticule is shown, and on this renderer it slows every triangle of
+  // the frames that follow (the earth, the ribbons, the glyphs) many times over.
+  glDisable(GL_LINE_SMOOTH);
 }
 
 void DrawGlyphString(const char* text, float x, float y, CTextureTableau* font) {

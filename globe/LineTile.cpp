@@ -211,6 +211,7 @@ bool CLineSegmentElem::TakeReply(const uint8_t* data, size_t length, float profi
       BuildLineStrip(line.points.data(), n, polyline, profileScale);
   }
   mPolylineCount = static_cast<int32_t>(mPolylines.size());
+  ComputeBounds();
   SetLoaded();
   return true;
 }
@@ -237,10 +238,80 @@ bool CLineSegmentElem::AddSegmentNet(CLineSegmentList* owner) {
   return true;
 }
 
+void CLineSegmentElem::ComputeBounds() {
+  float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+  bool any = false;
+  // A ribbon uses only the first two vertices of each of its points: the rest stay at the origin.
+  auto usedVertices = [this](const CPolyline3D& p) {
+    return mStyle == LINE_STYLE_RIBBON ? (p.mIndexCount > 0 ? 2 * (p.mIndexCount / 6 + 1) : 0) : p.mVertexCount;
+  };
+  for (const CPolyline3D& p : mPolylines) {
+    const size_t n = std::min(p.mVertices.size() / 3, static_cast<size_t>(std::max(usedVertices(p), 0)));
+    for (size_t i = 0; i < n; ++i) {
+      const float* v = &p.mVertices[3 * i];
+      for (int k = 0; k < 3; ++k) {
+        lo[k] = any ? std::min(lo[k], v[k]) : v[k];
+        hi[k] = any ? std::max(hi[k], v[k]) : v[k];
+      }
+      any = true;
+    }
+  }
+  float r2 = 0;
+  for (int k = 0; k < 3; ++k) mBoundCentre[k] = 0.5f * (lo[k] + hi[k]);
+  for (const CPolyline3D& p : mPolylines) {
+    const size_t n = std::min(p.mVertices.size() / 3, static_cast<size_t>(std::max(usedVertices(p), 0)));
+    for (size_t i = 0; i < n; ++i) {
+      const float* v = &p.mVertices[3 * i];
+      const float dx = v[0] - mBoundCentre[0], dy = v[1] - mBoundCentre[1], dz = v[2] - mBoundCentre[2];
+      r2 = std::max(r2, dx * dx + dy * dy + dz * dz);
+    }
+  }
+  // A little more than the farthest vertex: float rounding must not cut a vertex off.
+  mBoundRadius = std::sqrt(r2) * 1.0001f + 1e-4f;
+}
+
 void CLineSegmentElem::ReleaseData() {
   mPolylines.clear();
   mPolylines.shrink_to_fit();
   mPolylineCount = 0;
+  InvalidateDisplayList();
+}
+
+CLineSegmentElem::~CLineSegmentElem() {
+  if (mDisplayList) glDeleteLists(mDisplayList, 1);
+}
+
+void CLineSegmentElem::DrawArrays(bool withTexCoords) const {
+  for (const CPolyline3D& p : mPolylines) {
+    if (p.mDraw != 1 || p.mVertices.empty()) continue;
+    if (mStyle == LINE_STYLE_RIBBON) {
+      if (p.mIndexCount <= 0) continue;
+      glVertexPointer(3, GL_FLOAT, 0, p.mVertices.data());
+      if (withTexCoords) {
+        static const float none[2] = {0, 0};
+        glTexCoordPointer(2, GL_FLOAT, 0, p.mTexCoords.empty() ? none : p.mTexCoords.data());
+      }
+      glDrawElements(GL_TRIANGLES, p.mIndexCount, GL_UNSIGNED_SHORT, p.mIndices.data());
+    } else {
+      if (p.mVertexCount <= 1) continue;
+      glVertexPointer(3, GL_FLOAT, 0, p.mVertices.data());
+      glDrawElements(GL_LINE_STRIP, p.mVertexCount, GL_UNSIGNED_SHORT, p.mIndices.data());
+    }
+  }
+}
+
+void CLineSegmentElem::CompileDisplayList(bool withTexCoords) {
+  if (!mDisplayList) mDisplayList = glGenLists(1);
+  if (!mDisplayList) return;
+  // The arrays are read while the list is compiled: the vertex array is on (DrawLines), the
+  // texture-coordinate array only for the textured ribbons.
+  glEnableClientState(GL_VERTEX_ARRAY);
+  if (withTexCoords) glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glNewList(mDisplayList, GL_COMPILE);
+  DrawArrays(withTexCoords);
+  glEndList();
+  if (withTexCoords) glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+  mDisplayListValid = true;
 }
 
 void CLineSegmentElem::Draw(const GLuint* lineTextures) {
@@ -249,7 +320,11 @@ void CLineSegmentElem::Draw(const GLuint* lineTextures) {
   static const GLfloat white[4] = {1, 1, 1, 1};
   if (mStyle == LINE_STYLE_RIBBON) {
     if (!IsLoaded()) return;
-    const bool textured = mLayer->texture >= 0 && mLayer->texture < 2 && lineTextures;
+    // Ribbons of a layer with a texture keep their texture coordinates in the list; without the
+    // texture table they are drawn untextured, where the coordinates change nothing.
+    const bool hasTexture = mLayer->texture >= 0 && mLayer->texture < 2;
+    const bool textured = hasTexture && lineTextures;
+    if (!mDisplayListValid) CompileDisplayList(hasTexture);
     if (textured) {
       glDisable(GL_LIGHTING);
       glEnable(GL_TEXTURE_2D);
@@ -259,12 +334,7 @@ void CLineSegmentElem::Draw(const GLuint* lineTextures) {
     }
     SetMaterialColor(GL_FRONT_AND_BACK, GL_DIFFUSE, white);
     glColor4f(mLayer->colour[0], mLayer->colour[1], mLayer->colour[2], 0.75f);
-    for (const CPolyline3D& p : mPolylines) {
-      if (p.mDraw != 1 || p.mVertices.empty() || p.mIndexCount <= 0) continue;
-      glVertexPointer(3, GL_FLOAT, 0, p.mVertices.data());
-      if (textured && !p.mTexCoords.empty()) glTexCoordPointer(2, GL_FLOAT, 0, p.mTexCoords.data());
-      glDrawElements(GL_TRIANGLES, p.mIndexCount, GL_UNSIGNED_SHORT, p.mIndices.data());
-    }
+    glCallList(mDisplayList);
     if (textured) {
       glDisable(GL_TEXTURE_2D);
       glDisableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -279,10 +349,13 @@ void CLineSegmentElem::Draw(const GLuint* lineTextures) {
     glLineStipple(1, kLineStipplePattern);
     glEnable(GL_LINE_STIPPLE);
   }
-  for (const CPolyline3D& p : mPolylines) {
-    if (p.mDraw != 1 || p.mVertices.empty() || p.mVertexCount <= 1) continue;
-    glVertexPointer(3, GL_FLOAT, 0, p.mVertices.data());
-    glDrawElements(GL_LINE_STRIP, p.mVertexCount, GL_UNSIGNED_SHORT, p.mIndices.data());
+  if (dashed) {
+    // A compiled list may join the strips of a tile into one run of lines, which would carry the
+    // dash pattern on from one polyline to the next: each dashed polyline starts its pattern anew.
+    DrawArrays(false);
+  } else {
+    if (!mDisplayListValid) CompileDisplayList(false);
+    glCallList(mDisplayList);
   }
   glColor4fv(white);
   if (dashed) glDisable(GL_LINE_STIPPLE);

@@ -80,6 +80,8 @@ class CLineSegmentElem : public CSegmentElem {
  public:
   CLineSegmentElem() = default;
   CLineSegmentElem(int32_t x, int32_t y, int32_t level) { this->x = x, this->y = y, this->level = level; }
+  // Deletes the display list; the window thread removes tiles, with the context current.
+  ~CLineSegmentElem() override;
 
   void SetLayer(int32_t layerId);
 
@@ -101,10 +103,31 @@ class CLineSegmentElem : public CSegmentElem {
   // The half width of the ribbons of a layer at a level, in radians.
   static double RibbonHalfWidth(const SLineLayer& layer, int level);
 
+  // The drawn polylines must be compiled again before the next Draw: their marks changed, or the
+  // geometry was replaced.
+  void InvalidateDisplayList() { mDisplayListValid = false; }
+
   const SLineLayer* mLayer = nullptr;
   std::vector<CPolyline3D> mPolylines;
   int32_t mPolylineCount = 0;
   int32_t mStyle = LINE_STYLE_STRIP;
+
+  // The array draws of the polylines with mDraw 1, in their order, compiled into one display list
+  // on the window thread at the first Draw after the tile was loaded or its marks changed: a frame
+  // replays each tile with one call instead of one array draw per polyline. The layer's colour,
+  // width and texture are set around the call, so the list holds geometry only. The dashed layer is
+  // drawn from its arrays.
+  GLuint mDisplayList = 0;
+  bool mDisplayListValid = false;
+  // A sphere around every vertex the polylines draw (globe coordinates), set with the geometry.
+  float mBoundCentre[3] = {0, 0, 0};
+  float mBoundRadius = 0;
+
+ private:
+  // The array draws of the polylines with mDraw 1, in their order.
+  void DrawArrays(bool withTexCoords) const;
+  void CompileDisplayList(bool withTexCoords);
+  void ComputeBounds();
 };
 
 // Writes the unexpected reply (as text up to its first zero byte, at most kDumpLimit bytes) and a

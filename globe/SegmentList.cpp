@@ -5,9 +5,14 @@
 #include "content/WinHttp.h"
 #include "globe/LineTile.h"
 #include "globe/TownTile.h"
+#include "globe/ViewVolume.h"
 #include "graphics/GLObject.h"
 
 std::set<CSegment> gEmptyTownSegments;
+
+namespace {
+constexpr double kLineCullMarginPixels = 8;
+}  // namespace
 
 bool ContainsTile(const CSegment* tiles, int count, const CSegment& tile) {
   for (int i = 0; i < count; ++i) {
@@ -139,7 +144,11 @@ void CLineSegmentList::MarkDrawablePolylines(int level) {
     if (elem->level != level || !elem->IsLoaded()) continue;
     CLineSegmentElem* tile = dynamic_cast<CLineSegmentElem*>(elem);
     if (!tile) continue;
-    for (CPolyline3D& p : tile->mPolylines) p.mDraw = taken.insert(p.mPolylineId).second ? 1 : 0;
+    for (CPolyline3D& p : tile->mPolylines) {
+      const int32_t mark = taken.insert(p.mPolylineId).second ? 1 : 0;
+      if (p.mDraw != mark) tile->InvalidateDisplayList();
+      p.mDraw = mark;
+    }
   }
 }
 
@@ -150,8 +159,15 @@ void CLineSegmentList::DrawLines(int level, const GLuint* lineTextures) {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_DEPTH_TEST);
+  // A tile whose lines all lie outside the window is passed over: clipping would leave nothing of
+  // them. The margin covers the widest line's half width and its smoothing.
+  const CViewVolume volume = CViewVolume::Current(kLineCullMarginPixels);
   for (CSegmentElem* tile : mSegmentList) {
-    if (tile->level == level && tile->IsLoaded()) tile->Draw(lineTextures);
+    if (tile->level != level || !tile->IsLoaded()) continue;
+    if (const CLineSegmentElem* lines = dynamic_cast<const CLineSegmentElem*>(tile)) {
+      if (volume.SphereOutside(lines->mBoundCentre, lines->mBoundRadius)) continue;
+    }
+    tile->Draw(lineTextures);
   }
   glDisable(GL_DEPTH_TEST);
   glDisableClientState(GL_VERTEX_ARRAY);

@@ -87,6 +87,8 @@ struct SOverlayFetch {
 class CLineSegmentList {
  public:
   CLineSegmentList() = default;
+  // A list that fetches its tiles with these settings.
+  explicit CLineSegmentList(SOverlayFetch* fetch) : mFetch(fetch) {}
   ~CLineSegmentList();  // destroys every tile
   CLineSegmentList(const CLineSegmentList&) = delete;
   CLineSegmentList& operator=(const CLineSegmentList&) = delete;

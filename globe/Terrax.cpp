@@ -29,14 +29,30 @@ C3DTerrax::C3DTerrax()
       mPenStyle{1.0f, {0.0f, 0.0f, 1.0f, 1.0f}},
       mLineStyle{1.0f, {0.0f, 0.0f, 1.0f, 1.0f}},
       mBaseTextures(nullptr),
-      mBaseTextureParams{GL_LINEAR, GL_LINEAR, false, false} {
+      mBaseTextureParams{GL_LINEAR, GL_LINEAR, false, false},
+      mCenterLon(0),
+      mCenterLat(0),
+      mRefreshCountdown(0),
+      mViewMoved(false),
+      mLabelHold(false),
+      mOrientationGlobeHidden(false),
+      mAllTilesLoaded(false),
+      mRetryCountdown(kFirstRetryTicks),
+      mPrintStart(0),
+      mPrintWaitMs(kPrintWaitMs),
+      mTurnLat(0),
+      mTurnLon(0),
+      mCloudAnimation(nullptr),
+      mCycloneAnimation(nullptr),
+      mActive3DObject(nullptr) {
   ClearUserRecord(mUserRecord);
   mOrientationCamera.Init();
 }
 
 // The renderer, the level ellipsoids, the relief patches and the texture arrays belong to the whole
 // run and are not freed here. The shown document's patches and legend rectangle go with the object;
-// their textures are the OpenGL context's, which may be gone by now.
+// their textures are the OpenGL context's, which may be gone by now. Then the texture worker, the last
+// member, goes first of the members (a pass touches neither the patches nor the legend).
 C3DTerrax::~C3DTerrax() {
   for (CGL_DocumentPatch* patch : mDocumentPatches) delete patch;
   delete mLegendPatch;

@@ -17,11 +17,18 @@
 #include "content/Drucker.h"
 #include "content/FileCache.h"
 #include "content/PlaceSearch.h"
+#include "globe/GlobeFonts.h"
+#include "globe/Gradnetz.h"
 #include "content/ServerLink.h"
 #include "content/SzenenListe.h"
 #include "globe/LevelOfDetail.h"
 #include "globe/SegmentList.h"
 #include "globe/TerraxParameter.h"
+#include "globe/TexLoadList.h"
+#include "globe/TextureCache.h"
+#include "globe/TextureThread.h"
+#include "globe/TileRequests.h"
+#include "globe/TownDrawing.h"
 #include "graphics/DocumentPatch.h"
 #include "graphics/DrawLine.h"
 #include "graphics/Ellipsoid.h"
@@ -90,6 +97,13 @@ extern const float kEarthColor[4];
 
 class C3DTerrax : public CTerraxParameter {
  public:
+  // A pass that brought no tile is followed by the next round only after this many ticks, doubled
+  // with every further such pass up to kLastRetryTicks (about 15 s at 16 ms a tick).
+  static constexpr int32_t kFirstRetryTicks = 30;
+  static constexpr int32_t kLastRetryTicks = 960;
+  // Print mode waits at most this long for the visible tiles.
+  static constexpr uint32_t kPrintWaitMs = 60000;
+
   // Everything empty, the renderer made (no context yet), render mode 3, ready; no OpenGL call
   // beyond the spheres' GLU quadrics.
   C3DTerrax();
@@ -138,6 +152,143 @@ class C3DTerrax : public CTerraxParameter {
   // Disables the interface elements of the disable list and, unless the edition's code is a regional
   // one, the federal-state chooser.
   void DisableConfiguredElements();
+
+  // Levels of detail.
+
+  // The level for the zoom distance (mLevel), capped by mMaxLevel; the clip planes follow a change.
+  int GetLevelParams();
+  // The level's near and far planes to the renderer (levels outside 0 to 14: those of level 0);
+  // without a level, those of mLevel.
+  void SetLevelClipPlanes(int level);
+  void SetLevelClipPlanes();
+  // Switches the base map: the worker stops, every slot is fetched anew, the base map's textures and
+  // level limits change, a round follows.
+  void SetMapType(int type);
+  // mCenterLon and mCenterLat from the view's rotations; with tile (two ints), the x and y of the
+  // centre's tile at mLevel.
+  void UpdateLonLat(int32_t* tile = nullptr);
+
+  // Visible tiles, found by feedback passes on the window thread (the context current).
+
+  // Fills mVisibleSegmentsSet and mVisibleSegmentList for the target level a (0 to 14; anything
+  // else leaves both empty).
+  void GetVisibleSegments(int a);
+  // One tile, unless rejected; from level 10 on also its eight neighbours.
+  void AddVisibleSegment(const CSegment& tile);
+  // The children of a tile at the next level into the set.
+  static void AddChildSegments(const CSegment& tile, std::set<CSegment>& children);
+  // Draws the candidate list at mTestLevel for the feedback pass (GL_FEEDBACK) or the colour pass
+  // (GL_SELECT).
+  void DrawErdeSegmentList(GLenum renderMode);
+  void DebugShowVisibleSegments();
+
+  // The texture cache's upload and the streaming round.
+
+  // The handler of the worker's hand-over (WM_USER+2): uploads the fetched tiles into their slots,
+  // rejects empty ones, and decides whether a further round follows.
+  void LoadTextureCache();
+  // Erases every element of the tile request list (the worker must be idle or stopped).
+  void ClearTexLoadList();
+  // The relief geometry of an uploaded tile whose record carried heights (relief option on).
+  void CreateProfileTexElem(CTexLoadElem& element);
+  // One streaming round; false when the worker was busy and nothing was done.
+  bool ReloadCache2();
+  // The round's requests from the visible tiles, into the request list.
+  void InitCacheLoading();
+  // The worker runs a pass or has been asked for one.
+  bool IsLoaderBusy();
+  // The tile disk cache at start-up: compaction above 64 MiB (with its intro frames), then the index.
+  void InitTileDiskCache();
+
+  // The texture worker.
+
+  // Starts the worker (start-up; the stop protocol starts a new one when it gives one up).
+  void StartTextureThread();
+  // The stop protocol: on return the worker is idle and the request list the window thread's.
+  void StopTextureThread();
+
+  // The split base-map textures.
+
+  // The RGB picture cut into columns x rows patch textures, row-major from the top left; names 0
+  // when the file cannot be read as an RGB picture. The array is new[], kept for the whole run.
+  GLuint* CreateSplitTextures(const char* file, int columns, int rows, const STextureParams& params);
+  // Loads the patches of another picture into the textures (re-specified when its size differs).
+  void ReplaceSplitTextures(const char* file, GLuint* textures, int columns, int rows);
+
+  // Frame composition: the renderer's frames, which draw the globe's objects in their order, and
+  // the globe's drawing steps. The OpenGL context is current.
+
+  // The 3D part of a frame: clear, projection, camera (its matrices kept in the renderer), the earth,
+  // the line layers, the drawings, the objects, the signs and the labels.
+  void DrawScene(bool forCapture);
+  void DrawFrame();            // the globe view; in print mode the first complete frame is written
+  void DrawSceneForCapture();  // the scene without interface and cursor, with the credit strip
+  void DrawEndScreen();        // render mode 2
+  void IntroAction();          // one interface-only frame during start-up
+  void DrawEarthOnly();        // the position tile alone, for the measuring tools
+  void SetCamera();            // the camera step of every pass
+  void Begin2D();              // window pixels, origin bottom left
+  void DrawErde();
+  void DrawDocumentPatches();
+  void DrawCredits();
+  void DrawText(const char* text, float x, float y);
+  void DrawThumbnails();
+  void DrawInterfaceOnly();
+  void DrawOrientationGlobe();
+  void CreatePositionTexture();
+  void DrawPositionPatch();
+  // The byte of mTownDrawState that belongs to a legend button id (28 to 34) to 1 or 0; other ids do
+  // nothing.
+  void SetDisplayOption(int id, bool on);
+
+  // View motion and animated objects.
+
+  // Turns the view by a movement in degrees, with the latitude limit and the inertia's steps.
+  void RotateGlobe(float dx, float dy);
+  // One step of the fly-to; false when no step remains.
+  bool FlyStep();
+  // Window coordinates of a point on the globe's surface in the last frame; z may be null.
+  void ProjectLonLat(float lon, float lat, float* x, float* y, float* z);
+  void StartAnimation(int number);
+  // A placed 3D model from the file; *out gets the element when the model loaded.
+  void Activate3DObject(C3DObjectListElem** out, const char* file, float radius, float scale, const float* colour);
+
+  // The overlays: line layers and their line tiles, town tiles and their drawing, the graticule,
+  // the globe's fonts and its label lists.
+
+  // Switches a line layer: on, its visible word and a reload of every overlay tile and tile
+  // texture; off, its tiles go at once (the worker stopped first), then its visible word.
+  void SetLineLayer(int layer, bool on);
+  // Stops the worker, marks every tile texture for fetching again, removes every line tile and asks
+  // for a streaming round.
+  void ReloadAllSegments();
+  // The streaming round's overlay step (window thread, worker idle): drops the overlay tiles no
+  // longer needed, then creates the new line and town tiles of the visible tiles of mLevel.
+  void LoadLineSegments();
+  // Removes the overlay tiles that are neither visible nor held by a loaded texture cache slot.
+  void RemoveUnusedLineSegments();
+  // After each worker pass: which line tile draws each shared polyline of mLevel.
+  void MarkDrawablePolylines();
+  // Worker thread: both lists fetch their new tiles, the line tiles first, then both vectors of new
+  // tiles are emptied; after an aborted pass only the emptying runs (the town list's first).
+  void FetchNewOverlaySegments();
+  void ClearNewOverlaySegments();
+  // Frame steps: the line layers (between the earth and the drawings); the towns and airports and
+  // the graticule's labels (2D phase); the graticule's lines (last step of the earth).
+  void DrawLines();
+  void DrawTowns();
+  void DrawGradnetz();
+  void DrawGradnetzText();
+  // What the town drawing reads of the last frame: the renderer's matrices, the window, the view.
+  STownView TownView() const;
+
+  // The frame step of both label lists; their visibility for the current tiles and zoom distance.
+  void DrawStringList();
+  void UpdateVisibleStrings();
+  // The frame step of the first 3D object list (the pen model) and the measuring legs; it leaves the
+  // depth test off when there is no leg.
+  void DrawObjectLists();
+
   // ---- The interaction tools (interaction/).
 
   // The interface operations: each hands one or two commands to the UI library's binding
@@ -287,10 +438,6 @@ class C3DTerrax : public CTerraxParameter {
   // The legend rows the next print shows (null: none).
   void SetPrintLegend(const CUserLegendList* legend);
 
-  // Defined by the code of the other parts of the program: the streaming and the overlays (the
-  // interaction tools' methods scenes use are declared with them).
-  void SetMapType(int type);
-  void SetDisplayOption(int id, bool on);
 
   // The documents of the online atlas (content/).
 
@@ -376,14 +523,9 @@ class C3DTerrax : public CTerraxParameter {
   // fewer than 20000 inhabitants) unless it is lower already. False for a row outside the list.
   bool SelectSearchResult(int row);
 
-  // ---- Defined by the code of the other parts of the program.
-
-  // The streaming, the frame and the overlays.
-  bool FlyStep();
-  GLuint* CreateSplitTextures(const char* file, int columns, int rows, const STextureParams& params);
-  void SelectHoveredTown();            // marks the town under the pointer selected, if there is one
-  void DrawSceneForCapture();
+  // Defined by the code of the other parts of the program: the interaction tools, the overlays.
   void UpdateUserLegendBox();
+  void SelectHoveredTown();  // marks the town under the pointer selected, if there is one
 
   // The start-up of the program (its own steps, defined with the program's entry).
 
@@ -398,19 +540,13 @@ class C3DTerrax : public CTerraxParameter {
 
   // Defined by the code of the other parts of the program, which the window procedure, the message
   // loop and the start-up call: the frame update and the window's events (interaction tools), the
-  // texture worker (streaming), the overlays' fonts and labels; the server test and Redraw are
-  // declared above.
+  // overlays' fonts and labels; the server test and Redraw are declared above.
   void NcMouseMove(intptr_t point);
-  void LoadTextureCache();
-  void StartTextureThread();
-  // Erases every element of the tile request list (the worker must be idle or stopped).
-  void ClearTexLoadList();
   void LoadStringListFonts();
   void SetFont(int fontId);
   void LoadTextLists();
   // The start-up's step of the tool markers and the signs' tableau (InitToolMarkers).
   void InitSignTableau();
-  void SetLevelClipPlanes();
 
   // ---- The interaction tools: the window's input, the pipe commands, signs, measuring, the user
   // legend, the whiteboard panel, the flight and the frame tick.
@@ -539,22 +675,16 @@ class C3DTerrax : public CTerraxParameter {
   // The globe view with the main knot and the arrow cursor.
   void ShowMainKnot();
 
-  // Defined by the streaming, the view motion and the frame.
-  void RotateGlobe(double dx, double dy);
-  bool ReloadCache2();
-  void ReloadAllSegments();
-  void GetLevelParams();
-  void StopTextureThread();
-  void SetLineLayer(int layer, bool on);
-  void StartAnimation(int index);
-  // The view centre's longitude and latitude into mLongitude and mLatitude.
-  void UpdateLonLat();
-  void CreatePositionTexture();
+  // The user texts' selection (globe/TerraxSelection.cpp): the first user text whose box of projected
+  // corners holds the point (GL window coordinates, y from the bottom, the matrices of the last
+  // DrawSigns) becomes the selected one; a miss deselects. The selected text moved by degrees.
+  // DeleteSelected deletes the selected text, else the selected sign, else takes back the pen's last
+  // point or the newest drawing (pointer tool: the newest drawing; measuring: nothing); then redraws.
   bool PickLayoutText(int x, int y);
-  void MoveLayoutText(double dx, double dy);
+  void MoveLayoutText(double dlon, double dlat);
   void DeleteSelected();
+  // Defined by the placed 3D objects.
   void Activate3DObject(const char* name, double longitude, double latitude);
-  void UpdateVisibleStrings();
 
   // Members, in the order of the object.
   std::string mText;  // a text of the interaction tools and the scenes
@@ -618,7 +748,6 @@ class C3DTerrax : public CTerraxParameter {
   CDrucker mDrucker;                         // the one printer object of the run
 
   // The state of the other parts that scenes save and apply.
-  float mLongitude = 0.0f, mLatitude = 0.0f;  // the view centre, degrees (the altitude: gZoomDistanceKm)
   CSignPosList mSignList;                     // the placed signs
   SSignPos* mSelectedSign = nullptr;          // an element of mSignList, or none
   CUserLegendList mUserLegendList;            // the user legend's rows
@@ -626,8 +755,6 @@ class C3DTerrax : public CTerraxParameter {
   CGL_TextString* mSelectedUserText = nullptr;  // a label of mUserTexts, or none
   CVertexList* mAktLine = nullptr;            // the stroke being drawn (of the current drawing), or none
   bool mObjectClicked = false;                // the press hit an interface element: no drag turns the globe
-  CLineSegmentList mLineSegmentList;          // the line tiles of the line layers
-  CLineSegmentList mTextSegmentList;          // the town and airport tiles
 
   // The documents of the online atlas.
   CDocumentLists mDocumentLists;  // mDocuments, mPipeDocuments, the active list, the rows and themes
@@ -679,6 +806,38 @@ class C3DTerrax : public CTerraxParameter {
   STextureParams mSmallFontParams{};  // the textures of SetFont
   float mStartBox[4] = {0, 0, 0, 0};  // the home box: x0, y0, x1, y1 in degrees, in ascending order
 
+  // The view centre, refreshed every frame (UpdateLonLat).
+  float mCenterLon;
+  float mCenterLat;
+  // The frame update's refresh countdown (ticks until a round, 0: none running) and view-moved mark.
+  int32_t mRefreshCountdown;
+  bool mViewMoved;
+  // While set, no label of either list is drawn and their visibility is not recomputed.
+  bool mLabelHold;
+  // The interaction tools' mode flag that hides the orientation globe.
+  bool mOrientationGlobeHidden;
+
+  // Streaming.
+  CTextureCache mTextureCache;   // 256 slots of 256 x 256
+  CTileRequests mTileRequests;   // the last round's requests and its queued count
+  bool mAllTilesLoaded;          // the last round queued nothing or everything
+  // Ticks before a round is tried again after a pass in which no tile arrived (offline, or a
+  // server that does not answer); it grows with every such pass and falls back when a tile comes.
+  int32_t mRetryCountdown;
+  // Print mode: the tick of the first frame, and the longest wait for the visible tiles before the
+  // frame is written with what has arrived.
+  uint64_t mPrintStart;
+  uint32_t mPrintWaitMs;
+  CTexLoadElem mRequestElems[2];  // two request elements of the object
+  // The measuring tools' tile; its texture is the position ramp.
+  CTexLoadElem mPositionTile;
+  STileFetch mTileFetch;  // what the worker's tile fetch uses
+
+  // View motion.
+  double mTurnLat, mTurnLon;        // the speeds of a turn request
+  CGL_TextureAnimation* mCloudAnimation;    // made on first use, never freed
+  CGL_TextureAnimation* mCycloneAnimation;  // made on first use, never freed
+  C3DObjectListElem* mActive3DObject;       // the model last activated, or null
   // ---- The interaction tools' state.
 
   // Drawing tools: the tool (0 pointer, 1 pen, 2 measuring) and the pen's fill mode (0 free hand,
@@ -767,7 +926,6 @@ class C3DTerrax : public CTerraxParameter {
   bool mBothBuffers = false;
   bool mViewChanged = false;
   bool mViewMoving = false;
-  int32_t mRefreshCountdown = 0;
   int32_t mFlightStreamCounter = 0;
   int32_t mHeldButton = 0;      // the held repeating button's identifier, 0 none
   int32_t mHeldRepeatDelay = 0;
@@ -786,12 +944,41 @@ class C3DTerrax : public CTerraxParameter {
   bool mUserLegendShown = false;
   CVertexPolyline* mCurrentFilledPolyline = nullptr;  // the polygon being drawn, a stroke of mDrawLine
   float mPenModelHeight = 0.5f;                       // handed with every pen point
+
+  // The overlays. The fetch settings come first: both lists point at them.
+  SOverlayFetch mOverlayFetch;
+  CLineSegmentList mLineSegmentList{&mOverlayFetch};  // the line tiles
+  CLineSegmentList mTextSegmentList{&mOverlayFetch};  // the town tiles
+  CGL_GradSegmentList mGradSegmentList;               // the graticule's arcs of the last frame
+  std::vector<SGradnetzText> mGradnetzTexts;          // its labels, refilled by every DrawGradnetz
+  // The label fonts (mUserTextFont is the first of them); font 11. The atlases belong to
+  // mTableauList. Fonts 9 and 10 are gTownFont and gTownFontSelected.
+  SLabelFonts mLabelFonts;
+  CTextureTableau* mGradnetzFont = nullptr;
+
+  // The texture worker. The last member: it is destroyed first, and its destructor joins every
+  // worker before the members a pass uses go.
+  CTextureThread mTextureThread;
 };
+
+// The globe's steps of the picking passes, for the graphics library's host table: the feedback pass
+// of the visible-tile search and the colour pass of ReadPickColor, over Terrax3D's candidate list.
+void DrawFeedbackPass(COpenGL& renderer);
+void DrawColourPickPass(COpenGL& renderer);
+
+// Brings an angle in degrees into [0, 360) by whole turns (a value that is not finite becomes 0).
+void WrapAngle360(double& angle);
+
+// The label lists' scale: gZoomDistanceKm / 90.
+float GetLabelScale();
+void MultMatrixd(const double* m);
 
 // Defined by the globe's overlay code: the line layer's visible flag; clip plane 0 through the
 // globe's centre plane, so that what lies behind the globe is not drawn.
 void SetLineLayerVisible(int layer, bool on);
 void SetBackClipPlane();
+// The material of the globe's drawing: front and back diffuse white, ambient and emission black; the
+// current colour white.
 // The crosshair at the view centre and the marks on the small orientation globe, in the frame's 2D
 // pass (window coordinates, origin at the bottom left).
 void DrawCrosshair();

@@ -1,6 +1,7 @@
 // The main globe object's fonts and label lists: the label fonts and the small fonts of the towns
 // and the graticule loaded at start-up, the place names of the label file, the frame step that
-// draws the place names and the user texts, their visibility and their reading direction.
+// draws the place names and the user texts, their visibility and their reading direction; and the
+// frame step of the first 3D object list and the measuring legs.
 #include "base/Debug.h"
 #include "globe/GlobalContext.h"
 #include "globe/GlobeLabels.h"
@@ -43,4 +44,33 @@ void C3DTerrax::DrawStringList() {
     SetDefaultMaterial();
   }
   glEnable(GL_DEPTH_TEST);
+}
+
+void C3DTerrax::DrawObjectLists() {
+  glDisable(GL_DEPTH_TEST);
+  m3DObjectLists[0].DrawObjectList1();
+  if (mMessKreisList.GetCount() == 0) return;
+  const bool ortho = IsOption(OPTION_MESSEN_ORTHO);
+  const bool greatCircle = IsOption(OPTION_MESSEN_GKREIS);
+  glLineWidth(1);
+  glDisable(GL_BLEND);
+  glDisable(GL_LINE_SMOOTH);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_LIGHTING);
+  SetBackClipPlane();
+  const int n = mMessKreisList.GetCount();
+  mMessKreisList.ClearPoints();
+  int i = 0;
+  // The newest leg follows the pointer and is drawn without either option.
+  for (CMessKreis* leg = mMessKreisList.mFirst; leg; leg = leg->mNextElem, ++i) {
+    if (i < n - 1)
+      leg->Draw(ortho, greatCircle);
+    else
+      leg->Draw(false, false);
+    mMessKreisList.AddProjectedPoint(leg->mLabelPoint, leg->mLastModelview);
+  }
+  glDisable(GL_CLIP_PLANE0);
+  glColor3f(1, 1, 1);
+  glEnable(GL_DEPTH_TEST);
+  glEnable(GL_LIGHTING);
 }

@@ -114,8 +114,8 @@ STownView C3DTerrax::TownView() const {
   const plat::RECT& client = gMainWindow.mClientRect;
   view.clientWidth = client.right - client.left;
   view.clientHeight = client.bottom - client.top;
-  view.centerLon = mLongitude;
-  view.centerLat = mLatitude;
+  view.centerLon = mCenterLon;
+  view.centerLat = mCenterLat;
   view.zoomDistanceKm = gContext.gZoomDistanceKm;
   view.profileScale = gContext.gProfileScale;
   view.flightMode = gFlightMode;

@@ -2,6 +2,7 @@
 // the worker fetched for them, handed back to the window thread for the upload.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <list>
 
 #include "base/Debug.h"
@@ -28,6 +29,10 @@ enum class ETileFetch {
 struct STileFetch {
   CCacheList* cache = nullptr;          // the tile disk cache
   CWinHttp* http = nullptr;             // the HTTP binding; null: the server is not asked
+  // When set, the transfer and its release go through these instead of http (the texture worker's
+  // transfers, which its stop protocol can end).
+  std::function<char*(const char* path, int* length)> receive;
+  std::function<void(void*)> release;
   const char* serverScript = nullptr;   // mServerScript ("/cgi-bin/segloader8t"); null: not asked
   const char* dummyFile = "GrafikenX\\dummy.tga";  // the picture of a tile the server does not have
   int tileWidth = 256;                  // the size of the texture cache's slots

@@ -61,15 +61,19 @@ void CTexLoadElem::ReplaceTextureNet(const STileFetch& fetch) {
   }
   const std::string path = TileRequestPath(fetch.serverScript, mMapType + 1, level, x, y);
   log << "ServerString=" << path.c_str() << DEBUG_ENDL;
-  if (!fetch.http) return;
+  if (!fetch.http && !fetch.receive) return;
   int length = 0;
-  char* reply = fetch.http->ReceiveData(path.c_str(), &length);
+  char* reply = fetch.receive ? fetch.receive(path.c_str(), &length) : fetch.http->ReceiveData(path.c_str(), &length);
   if (!reply) {
     log << "Serverantwort - Data=NULL" << DEBUG_ENDL;
     return;
   }
   TakeTileReply(reply, length > 0 ? static_cast<size_t>(length) : 0, fetch);
-  fetch.http->Delete(reply);
+  if (fetch.receive) {
+    if (fetch.release) fetch.release(reply);
+  } else {
+    fetch.http->Delete(reply);
+  }
 }
 
 void CTexLoadElem::TakeTileReply(const void* reply, size_t length, const STileFetch& fetch) {

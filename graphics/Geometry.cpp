@@ -181,6 +181,16 @@ void SCamera::Pitch(double angle) {
   if ((mCenter.z - mEye.z) * d0 < 0) mUp.y = -mUp.y;
 }
 
+CVector3<double>& RotateVec3Y(CVector3<double>& p, const CVector3<double>& centre, double sine, double cosine) {
+  const double dx = p.x - centre.x;
+  const double dz = p.z - centre.z;
+  const float tx = static_cast<float>(dx * cosine - dz * sine);
+  const float tz = static_cast<float>(dx * sine + dz * cosine);
+  p.x = centre.x + tx;
+  p.z = centre.z + tz;
+  return p;
+}
+
 void SCamera::Orbit(double angle) {
   const double s = std::sin(angle);
   const double c = std::cos(angle);

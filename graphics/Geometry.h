@@ -78,6 +78,11 @@ class CGL_MatObject {
 
 extern template class CGL_MatObject<double>;
 
+// Turns a point about the vertical axis through centre: x' = cx + (dx cos - dz sin),
+// z' = cz + (dx sin + dz cos), dx and dz the offsets from the centre; the two turned offsets are
+// rounded to single precision before the centre is added back; y stays. Returns the point.
+CVector3<double>& RotateVec3Y(CVector3<double>& point, const CVector3<double>& centre, double sine, double cosine);
+
 // The view camera: a rotation matrix, eye, centre and up.
 struct SCamera {
   CGL_MatObject<double> mRotation;

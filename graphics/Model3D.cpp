@@ -207,20 +207,22 @@ GLuint CGL_TextureList::NewTexture(const char* fileName) {
       return e->mId;
     }
   }
-  int32_t width = 0, height = 0;
-  unsigned char* rgb = ReadModelPicture(fileName, width, height);
-  if (!rgb || width <= 0 || height <= 0) {
-    delete[] rgb;
+  int32_t width = 0, height = 0, bytesPerPixel = 0;
+  unsigned char* pixels = ReadModelPicture(fileName, width, height, bytesPerPixel);
+  if (!pixels || width <= 0 || height <= 0) {
+    delete[] pixels;
     gDebug << "***** CGL_TextureList::NewTexture nicht gefunden:" << fileName << DEBUG_ENDL;
     return 0;
   }
-  const GLuint id = AddTexture(fileName, rgb, width, height);
-  delete[] rgb;
+  const GLuint id = AddTexture(fileName, pixels, width, height, bytesPerPixel);
+  delete[] pixels;
   gDebug << "CGL_TextureList::NewTexture OK" << DEBUG_ENDL;
   return id;
 }
 
-GLuint CGL_TextureList::AddTexture(const char* fileName, const unsigned char* rgb, int width, int height) {
+GLuint CGL_TextureList::AddTexture(const char* fileName, const unsigned char* pixels, int width, int height,
+                                   int bytesPerPixel) {
+  const GLenum format = bytesPerPixel == 4 ? GL_RGBA : GL_RGB;
   CGL_TextureElem* e = AddTail();
   glGenTextures(1, &e->mId);
   glBindTexture(GL_TEXTURE_2D, e->mId);
@@ -228,8 +230,8 @@ GLuint CGL_TextureList::AddTexture(const char* fileName, const unsigned char* rg
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   SetTextureClamping();
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);  // rows of width x 3 bytes
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);  // rows of width x 3 bytes need not be a multiple of 4
+  glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
   e->mWidth = width;
   e->mHeight = height;
   e->mFileName = fileName;

@@ -97,15 +97,17 @@ class CGL_TextureList : public CList<CGL_TextureElem> {
   // The id of the texture loaded from exactly this name, else a newly loaded one; 0 when the
   // picture cannot be read.
   GLuint NewTexture(const char* fileName);
-  // Uploads 24-bit RGB rows (the bottom row first) as a new model texture; its id.
-  GLuint AddTexture(const char* fileName, const unsigned char* rgb, int width, int height);
+  // Uploads rows of 3 (RGB) or 4 (RGBA) bytes per pixel, the bottom row first, as a new model
+  // texture; its id.
+  GLuint AddTexture(const char* fileName, const unsigned char* pixels, int width, int height, int bytesPerPixel = 3);
 };
 
 extern CGL_TextureList gTextureList;
 
-// Reads a model texture picture as 24-bit RGB rows, the bottom row first, into a new buffer (null
-// when it cannot be read).
-unsigned char* ReadModelPicture(const char* fileName, int32_t& width, int32_t& height);
+// Reads a model texture picture into a new buffer, the bottom row first: RGB rows (3 bytes per
+// pixel), or RGBA rows (4) for a ".c32" picture; bytesPerPixel tells which. Null when it cannot be
+// read.
+unsigned char* ReadModelPicture(const char* fileName, int32_t& width, int32_t& height, int32_t& bytesPerPixel);
 
 class C3DObjectListElem : public CListElem<C3DObjectListElem>, public CGL_3DObject {
  public:
@@ -115,6 +117,7 @@ class C3DObjectListElem : public CListElem<C3DObjectListElem>, public CGL_3DObje
   int32_t mElemFlags = 0;
   std::string mName;
   float mSizes[3] = {0, 0, 0};
+  float mRadius = 0;  // the radius of an animated model's path, in globe units
   // Where the placing code put the model, degrees.
   double mLongitude = 0;
   double mLatitude = 0;
@@ -122,6 +125,9 @@ class C3DObjectListElem : public CListElem<C3DObjectListElem>, public CGL_3DObje
 
 class C3DObjectList : public CList<C3DObjectListElem> {
  public:
+  // A new element at the end of the list (counted); the list owns it. CList::Delete unlinks and
+  // destroys one.
+  C3DObjectListElem* AddNew() { return AddTail(); }
   // Draws every built element from the newest to the oldest with its motion and object matrices.
   void DrawObjectList1();
   C3DObjectListElem* FindById(int32_t id);

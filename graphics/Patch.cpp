@@ -26,9 +26,9 @@ void Normalised(const T* v, T* n) {
 }
 
 // Fills the grid of the tile and document builders: column by column, each column from the
-// northern row; point (i, j) has the index i (R + 1) + j.
-template <class T>
-void FillGrid(T a, T b, T psi0, T theta0, T dPsi, T dTheta, int columns, int rows, T* vertices, T* normals,
+// northern row; point (i, j) has the index i (R + 1) + j. Computed in T, stored as S.
+template <class T, class S = T>
+void FillGrid(T a, T b, T psi0, T theta0, T dPsi, T dTheta, int columns, int rows, S* vertices, S* normals,
               float* texCoords) {
   int k = 0;
   for (int i = 0; i <= columns; ++i) {
@@ -39,11 +39,14 @@ void FillGrid(T a, T b, T psi0, T theta0, T dPsi, T dTheta, int columns, int row
     for (int j = 0; j <= rows; ++j, ++k) {
       const T theta = theta0 + static_cast<T>(kHalfPi) - j * dTheta;
       const T ct = std::cos(theta);
-      T* v = vertices + 3 * k;
-      v[0] = ct * a * cp;
-      v[1] = std::sin(theta) * b;
-      v[2] = ct * a * sp;
-      if (normals) Normalised(v, normals + 3 * k);
+      const T v[3] = {ct * a * cp, std::sin(theta) * b, ct * a * sp};
+      S* out = vertices + 3 * k;
+      for (int d = 0; d < 3; ++d) out[d] = static_cast<S>(v[d]);
+      if (normals) {
+        T n[3];
+        Normalised(v, n);
+        for (int d = 0; d < 3; ++d) normals[3 * k + d] = static_cast<S>(n[d]);
+      }
       if (texCoords) {
         texCoords[2 * k] = s;
         texCoords[2 * k + 1] = static_cast<float>(j) / rows;
@@ -63,27 +66,44 @@ void FillStrip(GLushort* strip, int column, int rows) {
 
 void CGL_Patch::Draw(double psi0, double theta0, double dPsi, double dTheta, int columns, int rows, int mode) {
   if (!GridFits(columns, rows)) return;
+  // Computed in doubles, handed to OpenGL in floats: the renderer keeps its vertices in single
+  // precision anyway, and converting doubles on every draw is a large share of a frame.
   const size_t reserve = static_cast<size_t>(columns + 2) * (rows + 2);
-  std::vector<double> vertices(3 * reserve);
-  std::vector<double> normals(mode == 0 || mode == 2 ? 3 * reserve : 0);
+  std::vector<float> vertices(3 * reserve);
+  std::vector<float> normals(mode == 0 || mode == 2 ? 3 * reserve : 0);
   std::vector<float> texCoords(mode == 0 ? 2 * reserve : 0);
-  FillGrid<double>(mRadiusA, mRadiusB, psi0, theta0, dPsi, dTheta, columns, rows, vertices.data(),
-                   normals.empty() ? nullptr : normals.data(), texCoords.empty() ? nullptr : texCoords.data());
-  glVertexPointer(3, GL_DOUBLE, 0, vertices.data());
-  if (!normals.empty()) glNormalPointer(GL_DOUBLE, 0, normals.data());
+  FillGrid<double, float>(mRadiusA, mRadiusB, psi0, theta0, dPsi, dTheta, columns, rows, vertices.data(),
+                          normals.empty() ? nullptr : normals.data(), texCoords.empty() ? nullptr : texCoords.data());
+  glVertexPointer(3, GL_FLOAT, 0, vertices.data());
+  if (!normals.empty()) glNormalPointer(GL_FLOAT, 0, normals.data());
   if (!texCoords.empty()) glTexCoordPointer(2, GL_FLOAT, 0, texCoords.data());
-  std::vector<GLushort> strip(2 * (rows + 1));
+  // The triangles of the column strips in one draw call instead of one call per column (on a
+  // software renderer each call costs more than the triangles it draws): strip triangle k of a
+  // column is (k, k + 1, k + 2) for even k and (k + 1, k, k + 2) for odd k, the order and winding the
+  // strip itself gives them.
+  const int stripLength = 2 * (rows + 1);
+  std::vector<GLushort> strip(static_cast<size_t>(stripLength));
+  std::vector<GLushort> triangles;
+  triangles.reserve(static_cast<size_t>(columns) * (stripLength - 2) * 3);
   for (int i = 0; i < columns; ++i) {
     FillStrip(strip.data(), i, rows);
-    glDrawElements(GL_TRIANGLE_STRIP, 2 * (rows + 1), GL_UNSIGNED_SHORT, strip.data());
+    for (int k = 0; k + 2 < stripLength; ++k) {
+      const bool odd = k & 1;
+      triangles.push_back(strip[k + (odd ? 1 : 0)]);
+      triangles.push_back(strip[k + (odd ? 0 : 1)]);
+      triangles.push_back(strip[k + 2]);
+    }
   }
+  const GLuint last = static_cast<GLuint>((columns + 1) * (rows + 1) - 1);
+  glDrawRangeElements(GL_TRIANGLES, 0, last, static_cast<GLsizei>(triangles.size()), GL_UNSIGNED_SHORT,
+                      triangles.data());
 }
 
 void CGL_Patch::DrawImmediate(float psi0, float theta0, float dPsi, float dTheta, int columns, int rows) {
   if (!GridFits(columns, rows)) return;
   const size_t reserve = static_cast<size_t>(columns + 2) * (rows + 2);
   std::vector<float> vertices(3 * reserve);
-  FillGrid<float>(mRadiusA, mRadiusB, psi0, theta0, dPsi, dTheta, columns, rows, vertices.data(), nullptr,
+  FillGrid<float, float>(mRadiusA, mRadiusB, psi0, theta0, dPsi, dTheta, columns, rows, vertices.data(), nullptr,
                   nullptr);
   for (int i = 0; i < columns; ++i) {
     glBegin(GL_TRIANGLE_STRIP);

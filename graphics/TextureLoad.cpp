@@ -321,6 +321,15 @@ bool CGL_Texture::LoadShadowMap(const char* file, const STextureParams* params) 
   int32_t height = 0;
   unsigned char* pixels = CGraficsLoader::ReadGraficsFile(file, &width, &height, 8);
   if (!pixels) return false;
+  if (CGraficsLoader::KindOfName(file) == GRAFICS_C32) {
+    // A ".c32" picture has 4 bytes per pixel whatever depth was asked for: its alpha byte is the
+    // shadow.
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    unsigned char* alpha = new unsigned char[count];
+    for (size_t i = 0; i < count; ++i) alpha[i] = pixels[4 * i + 3];
+    delete[] pixels;
+    pixels = alpha;
+  }
   std::cout << " x" << std::endl << "SizeX=" << width << std::endl << "SizeY=" << height << std::endl;
   CGraficsLoader::PostProcess(pixels, width, height, false, p.mFlip, 8);
   glGenTextures(1, &mId);

@@ -20,6 +20,8 @@ struct CRectT {
   bool Intersect(const CRectT& other, CRectT& out) const {
     return Axis(x0, x1, other.x0, other.x1, out.x0, out.x1) && Axis(y0, y1, other.y0, other.y1, out.y0, out.y1);
   }
+  // The point lies inside, the edges included (x0 left, y0 top).
+  bool Contains(T x, T y) const { return x0 <= x && x <= x1 && y0 <= y && y <= y1; }
 
  private:
   static bool Axis(T a0, T a1, T b0, T b1, T& lo, T& hi) {

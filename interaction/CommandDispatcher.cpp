@@ -715,8 +715,8 @@ void C3DTerrax::GotoPosition(double longitude, double latitude, double altitude)
   mRotY = -lon - 90.0;
   mRotX = -latitude;
   // The view centre follows at once, so that a scene saved right after still has this view.
-  mLongitude = static_cast<float>(lon);
-  mLatitude = static_cast<float>(latitude);
+  mCenterLon = static_cast<float>(lon);
+  mCenterLat = static_cast<float>(latitude);
   Action(0, true);
 }
 

@@ -166,7 +166,7 @@ void C3DTerrax::Action(int zoomStep, int updateSlider) {
     altitude = std::min(before * kZoomOutFactor, kMaxAltitude);
   } else if (zoomStep < 0) {
     UpdateLonLat();
-    const double lowest = PointInRect(mStartBox, mLongitude, mLatitude) ? 0.3 + 1.3 * mZoomHeight / 1000.0 : 15.0;
+    const double lowest = PointInRect(mStartBox, mCenterLon, mCenterLat) ? 0.3 + 1.3 * mZoomHeight / 1000.0 : 15.0;
     altitude = std::max(before / kZoomInFactor, lowest);
   }
   if (zoomStep != 0) {

@@ -28,7 +28,7 @@ CGL_TextString* SelectedUserText(C3DTerrax& g) {
 
 // The view as the text of the pipe command "goto": longitude, latitude, altitude, tilt and heading.
 std::string GotoText(const C3DTerrax& g) {
-  return "x=" + cnum::FormatFixed(g.mLongitude, 6) + "&y=" + cnum::FormatFixed(g.mLatitude, 6) +
+  return "x=" + cnum::FormatFixed(g.mCenterLon, 6) + "&y=" + cnum::FormatFixed(g.mCenterLat, 6) +
          "&z=" + cnum::FormatFixed(tools::Altitude(), 6) + "&d=" + cnum::FormatFixed(g.mTilt, 6) +
          "&r=" + cnum::FormatFixed(g.mRotZ, 6);
 }
@@ -98,7 +98,7 @@ void ReactivateObject(C3DTerrax& g, bool) {
 void CopyPosition(C3DTerrax& g, bool) {
   if (!g.mCtrlDown) return;
   g.UpdateLonLat();
-  const std::string text = cnum::FormatFixed(g.mLongitude, 6) + "\t" + cnum::FormatFixed(g.mLatitude, 6);
+  const std::string text = cnum::FormatFixed(g.mCenterLon, 6) + "\t" + cnum::FormatFixed(g.mCenterLat, 6);
   DialogHelper::CopyToClipboard(gMainWindow.mHwnd, text.c_str());
 }
 
@@ -139,7 +139,7 @@ void NextSign(C3DTerrax& g, bool) {
   if (cells == 0) return;
   if (g.mNextSignCell < 0 || g.mNextSignCell >= cells) g.mNextSignCell = 0;
   g.UpdateLonLat();
-  g.PlaceSign(g.mNextSignCell, g.mLongitude, g.mLatitude);
+  g.PlaceSign(g.mNextSignCell, g.mCenterLon, g.mCenterLat);
   g.mNextSignCell = (g.mNextSignCell + 1) % cells;
 }
 

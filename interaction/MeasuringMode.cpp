@@ -219,8 +219,8 @@ void C3DTerrax::DrawMeasureText() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   size_t line = 0;
-  DrawText(readout[line++], x, y);
-  if (legs) DrawText(readout[line++], x, y - 12);
-  if (lines) DrawText(readout[line++], x, y - 24);
+  ::DrawText(readout[line++], x, y);
+  if (legs) ::DrawText(readout[line++], x, y - 12);
+  if (lines) ::DrawText(readout[line++], x, y - 24);
   glDisable(GL_BLEND);
 }

@@ -202,7 +202,7 @@ float C3DTerrax::SliderValueAtPointer(SZ3DcomData& slider, float pixel) {
 void C3DTerrax::ZoomSliderToAltitude(SZ3DcomData& slider) {
   const float v = SliderValueAtPointer(slider, mMouseY - mGrabY);
   UpdateLonLat();
-  const CPowerCurve curve = PointInRect(mStartBox, mLongitude, mLatitude) ? CPowerCurve(0, 1, 0.3, kMaxAltitude, 5.0)
+  const CPowerCurve curve = PointInRect(mStartBox, mCenterLon, mCenterLat) ? CPowerCurve(0, 1, 0.3, kMaxAltitude, 5.0)
                                                             : CPowerCurve(0, 1, 15.0, kMaxAltitude, 2.0);
   tools::SetAltitude(std::clamp(curve.Value(v), curve.mY0, kMaxAltitude));
   Action(0, 0);

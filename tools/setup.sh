@@ -9,7 +9,7 @@ packages=(
   libgl-dev libegl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0
   libsdl2-dev libgtk-3-dev libcurl4-openssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xfonts-base locales curl
+  xvfb xauth xfonts-base locales curl libx11-dev libxtst-dev
   libcairo2-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core
   marble-qt-data xplanet-images iso-codes
   poppler-utils

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <set>
@@ -97,17 +98,23 @@ class CChild {
  public:
   CChild(const std::string& executable, const std::vector<std::string>& args,
          const std::vector<std::string>& extraEnvironment = {}, bool keepDisplay = false) {
+    // A variable is set once: the given ones replace those of the same name (getenv takes the first).
+    std::vector<std::string> given = {"TERRAX_MESSAGEBOX=stderr", "LIBGL_ALWAYS_SOFTWARE=1",
+                                      "MESA_SHADER_CACHE_DISABLE=true", "no_proxy=127.0.0.1,localhost"};
+    given.insert(given.end(), extraEnvironment.begin(), extraEnvironment.end());
+    std::set<std::string> givenNames;
+    for (auto e = given.rbegin(); e != given.rend(); ++e) {  // the last of a name counts
+      if (!givenNames.insert(e->substr(0, e->find('='))).second) e->clear();
+    }
+    given.erase(std::remove(given.begin(), given.end(), std::string()), given.end());
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
       const std::string v = *e;
       if (!keepDisplay && (v.compare(0, 8, "DISPLAY=") == 0 || v.compare(0, 16, "WAYLAND_DISPLAY=") == 0)) continue;
+      if (givenNames.count(v.substr(0, v.find('=')))) continue;
       env.push_back(v);
     }
-    env.push_back("TERRAX_MESSAGEBOX=stderr");
-    env.push_back("LIBGL_ALWAYS_SOFTWARE=1");
-    env.push_back("MESA_SHADER_CACHE_DISABLE=true");
-    env.push_back("no_proxy=127.0.0.1,localhost");
-    for (const std::string& e : extraEnvironment) env.push_back(e);
+    env.insert(env.end(), given.begin(), given.end());
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(&e[0]);
     envp.push_back(nullptr);
@@ -136,6 +143,7 @@ class CChild {
   CChild& operator=(const CChild&) = delete;
 
   bool Started() const { return mPid > 0; }
+  pid_t Pid() const { return mPid; }
   // True while the process runs (it is reaped once it ended).
   bool Running() {
     if (mPid <= 0 || mEnded) return false;
@@ -174,6 +182,7 @@ class CChild {
     return result;
   }
   std::string Err() const { return testsupport::ReadFile(mOutputs / "err"); }
+  std::string Out() const { return testsupport::ReadFile(mOutputs / "out"); }
 
  private:
   testsupport::TempDir mOutputs;

@@ -1,6 +1,7 @@
 #include "tests/app/globe_standins.h"
 
 #include "base/Exception.h"
+#include "globe/GlobalContext.h"
 
 namespace standins {
 
@@ -57,10 +58,10 @@ void C3DTerrax::StopTextureThread() { Record("StopTextureThread"); }
 void C3DTerrax::ClearTexLoadList() { Record("ClearTexLoadList"); }
 void C3DTerrax::CreatePositionTexture() { Record("CreatePositionTexture"); }
 void C3DTerrax::SetLevelClipPlanes() { Record("SetLevelClipPlanes"); }
-void C3DTerrax::LoadStringListFonts() { Record("LoadStringListFonts"); }
-void C3DTerrax::SetFont(int id) { Record("SetFont " + S(id)); }
-void C3DTerrax::LoadTextLists() { Record("LoadTextLists"); }
+void C3DTerrax::InitTileDiskCache() { Record("InitTileDiskCache"); }
 void SetBackClipPlane() {}
+void C3DTerrax::UpdateLonLat(int32_t*) { Record("UpdateLonLat"); }
+float GetLabelScale() { return gContext.gZoomDistanceKm / 90.0f; }
 void SetDefaultMaterial() { Record("SetDefaultMaterial"); }
 void C3DTerrax::InitSigns() { Record("InitSigns"); }
 void C3DTerrax::InitSignTableau() { Record("InitSignTableau"); }
@@ -106,8 +107,7 @@ void C3DTerrax::SetLineLayer(int layer, bool on) { Record("SetLineLayer " + S(la
 void C3DTerrax::SetMapType(int type) { Record("SetMapType " + S(type)); }
 void C3DTerrax::SetDisplayOption(int id, bool on) { Record("SetDisplayOption " + S(id) + " " + S(on)); }
 void C3DTerrax::ReloadAllSegments() { Record("ReloadAllSegments"); }
-void C3DTerrax::UpdateVisibleStrings() { Record("UpdateVisibleStrings"); }
-void C3DTerrax::RotateGlobe(double, double) { Record("RotateGlobe"); }
+void C3DTerrax::RotateGlobe(float, float) { Record("RotateGlobe"); }
 void C3DTerrax::DeleteSelected() { Record("DeleteSelected"); }
 bool C3DTerrax::PickLayoutText(int, int) { return false; }
 void C3DTerrax::SelectHoveredTown() {}

@@ -13,6 +13,7 @@
 #include "globe/GlobalContext.h"
 #include "globe/Paths.h"
 #include "globe/Program.h"
+#include "globe/TownTile.h"
 #include "interaction/Z3DReslistInterface.h"
 #include "platform/messagebox.h"
 #include "tests/app/globe_standins.h"
@@ -188,17 +189,21 @@ TEST_F(InitObjectsTest, StagesInOrderWithTheLoadBar) {
   // The twelve references in their order.
   ASSERT_EQ(mUi.ReferenceCount(), 12u);
   for (size_t i = 0; i < 12; ++i) EXPECT_EQ(mUi.Reference(i)->mName, kRegisteredReferences[i].mName);
-  EXPECT_EQ(CallsOf("SetFont"), (Calls{"SetFont 9", "SetFont 10", "SetFont 11"}));
+  // The label fonts (the first for the user texts), then the small fonts of the towns and the graticule.
+  ASSERT_NE(mGlobe->mLabelFonts.mUserTextFont, nullptr);
+  EXPECT_EQ(mGlobe->mUserTextFont, mGlobe->mLabelFonts.mUserTextFont);
+  EXPECT_NE(gTownFont, nullptr);
+  EXPECT_NE(gTownFontSelected, nullptr);
+  EXPECT_NE(mGlobe->mGradnetzFont, nullptr);
   // The texture worker starts before the pipe server thread, the globe view comes last.
   std::vector<std::string> order;
   for (const std::string& c : standins::gCalls) {
-    if (c == "StartTextureThread" || c == "CreatePipe" || c == "LoadStringListFonts" || c == "EndControlDrag" ||
+    if (c == "StartTextureThread" || c == "CreatePipe" || c == "ShowMainKnot" || c == "EndControlDrag" ||
         c == "Action")
       order.push_back(c);
   }
-  EXPECT_EQ(order, (Calls{"LoadStringListFonts", "EndControlDrag", "StartTextureThread", "Action", "CreatePipe"}));
-  EXPECT_EQ(gCommands.back(), "knot MainKnot");  // the globe view comes last
-  EXPECT_EQ(mGlobe->mRenderMode, 0);
+  EXPECT_EQ(order, (Calls{"EndControlDrag", "StartTextureThread", "Action", "CreatePipe", "ShowMainKnot"}));
+  EXPECT_EQ(standins::gCalls.back(), "ShowMainKnot");
   EXPECT_TRUE(mGlobe->IsOption(OPTION_TEXTHREAD));
   EXPECT_NEAR(mGlobe->mTransZ, 12000 / 255.12 - 35, 1e-9);
   ASSERT_NE(gPenObject, nullptr);

@@ -29,4 +29,22 @@ bool HasWindowTitled(const std::string& titleStart);
 // Moves the pointer to (x, y) of the screen and clicks the left button there.
 bool ClickAt(int x, int y);
 
+// Synthetic input through the XTEST extension, in screen pixels; false without a display or XTEST.
+// The pointer glides to each place from where it is, in small steps as a hand moves it.
+// Buttons are X's: 1 left, 2 middle, 3 right.
+bool MoveTo(int x, int y);
+bool PressButton(int button, bool down);
+// Presses the button at the start, moves in the given number of steps (about 15 ms apart) and
+// releases it at the end.
+bool Drag(int button, int x0, int y0, int x1, int y1, int steps);
+// Turns the wheel at (x, y): notches > 0 away from the user (X button 4), < 0 towards (button 5).
+bool Wheel(int x, int y, int notches);
+// Presses and releases a key named as X names its keysym ("Return", "Escape", "F8").
+bool TapKey(const std::string& keysymName);
+// Types Latin-1 text key by key (with Shift where the character needs it).
+bool TypeText(const std::string& latin1);
+// Asks the top-level window whose title begins with the text to close, as a window manager's
+// close button does (WM_DELETE_WINDOW); false when there is no such window.
+bool CloseWindowTitled(const std::string& titleStart);
+
 }  // namespace apptest

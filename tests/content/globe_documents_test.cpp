@@ -204,7 +204,7 @@ TEST_F(Documents, ActivationFliesFetchesLaysThePatchAndShowsLegendAndBox) {
   ExpectViewAt(90, 0, 3000);
   EXPECT_EQ(neighbours::CallsOf("DrawFrame").size(), 100u + 1);  // the flight's frames and the file's
   // The worker was stopped (each download stops it before its request); the files came once each.
-  EXPECT_FALSE(neighbours::CallsOf("StopTextureThread").empty());
+  EXPECT_GT(mGlobe->mTextureThread.Stops(), 0);
   EXPECT_EQ(globedocs::Targets(mServer, "/"),
             (std::vector<std::string>{
                 "/cgi-bin/segloader8t?file=kmz-100031/100031_012_3a_karte/100031_012_3a_karte.txt",

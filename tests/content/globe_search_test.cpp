@@ -50,7 +50,7 @@ TEST_F(PlaceSearch, FindsMuenchenAndKoelnAndFliesThere) {
   mGlobe->PlaceSearch("m\xFCnchen");
   // The worker stops before the request; the text goes with its first letter upper-cased.
   EXPECT_EQ(globedocs::Targets(mServer, "/"), (std::vector<std::string>{"/cgi-bin/segloader8t?find=M%FCnchen"}));
-  EXPECT_EQ(neighbours::CallsOf("StopTextureThread").size(), 1u);
+  EXPECT_EQ(mGlobe->mTextureThread.Stops(), 1);
   EXPECT_EQ(ListOf("Suchlist"), (std::vector<std::string>{"M\xFCnchen (Deutschland) \xFC" "ber 1 Million Einwohner"}));
   EXPECT_EQ(StringOf("SuchErgAnzStr"), "Anzahl gefundenener Orte:1");
   EXPECT_EQ(globedocs::Switches(), (std::vector<std::string>{"+SuchlistKnot"}));

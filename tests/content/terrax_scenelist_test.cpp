@@ -122,7 +122,7 @@ TEST_F(TerraxSceneList, ThePublishersListComesFromTheServerAndCannotBeDeleted) {
   mGlobe.ShowSzenenListe();
   EXPECT_EQ(ListBox(), (std::vector<std::string>{"Rhein", "Alpen"}));  // by number, the start's order
   EXPECT_EQ(Targets(), std::vector<std::string>{"/cgi-bin/ifuserscenes?command=LIST&owner=velmora"});
-  EXPECT_EQ(neighbours::CallsOf("StopTextureThread").size(), 1u);  // before the shared client is used
+  EXPECT_EQ(mGlobe.mTextureThread.Stops(), 1);  // before the shared client is used
   mGlobe.mSzenenListe.mSzeneGeladen = "Alpen";
   plat::MessageBoxRecorder boxes;
   mGlobe.AskDeleteSzene();

@@ -128,8 +128,8 @@ class TerraxScenes : public ContentGlobe {
     query.mAtlasCode = 100031;
     ASSERT_TRUE(g.ActivateDocumentByKey(query));
     g.SetDocumentOpacity(0.6f);
-    g.mLongitude = 13.405f;
-    g.mLatitude = 52.52f;
+    g.mCenterLon = 13.405f;
+    g.mCenterLat = 52.52f;
     gContext.gZoomDistanceKm = 250.0f;
     g.mRotZ = 30.0;
     g.mTilt = 20.0;
@@ -169,8 +169,8 @@ class TerraxScenes : public ContentGlobe {
   // The globe emptied of everything a scene sets, the base map and the view elsewhere.
   void ChangeEverything() {
     CTestGlobe& g = mGlobe;
-    g.mLongitude = -70;
-    g.mLatitude = -10;
+    g.mCenterLon = -70;
+    g.mCenterLat = -10;
     gContext.gZoomDistanceKm = 9000;
     g.mRotZ = 0;
     g.mTilt = 0;
@@ -221,8 +221,8 @@ TEST_F(TerraxScenes, ASceneSavedAndAppliedAgainGivesTheSameGlobe) {
   mGlobe.LoadSzeneFile(mGlobe.mSzenenListe.mUserSzeneList.at(0).mPath.c_str());
 
   // The view, the base map and the layers.
-  EXPECT_FLOAT_EQ(mGlobe.mLongitude, 13.405f);
-  EXPECT_FLOAT_EQ(mGlobe.mLatitude, 52.52f);
+  EXPECT_FLOAT_EQ(mGlobe.mCenterLon, 13.405f);
+  EXPECT_FLOAT_EQ(mGlobe.mCenterLat, 52.52f);
   EXPECT_FLOAT_EQ(gContext.gZoomDistanceKm, 250.0f);
   EXPECT_DOUBLE_EQ(mGlobe.mRotZ, 30.0);
   EXPECT_DOUBLE_EQ(mGlobe.mTilt, 20.0);
@@ -268,9 +268,9 @@ TEST_F(TerraxScenes, ASceneSavedAndAppliedAgainGivesTheSameGlobe) {
   EXPECT_EQ(different, 0);
 
   // The steps of applying in their order.
-  EXPECT_EQ(neighbours::CallsOf("SetMapType"), std::vector<std::string>{"SetMapType 1"});
-  const std::vector<std::string> order = {"StopTextureThread", "SetMapType", "UpdateVisibleStrings",
-                                          "ReloadAllSegments", "GetLevelParams"};
+  EXPECT_EQ(mGlobe.mMapType, 1);
+  const std::vector<std::string> order = {"ClearTessObjects", "HideUserLegendEntries", "ShowUserLegendEntry 0 2",
+                                          "ShowUserLegendEntry 1 9", "UpdateUserLegendBox"};
   size_t at = 0;
   for (const std::string& call : neighbours::gCalls)
     if (at < order.size() && call.compare(0, order[at].size(), order[at]) == 0) ++at;
@@ -316,6 +316,8 @@ TEST_F(TerraxScenes, TheLayersOfASceneAreTheOnlyOnesOnAndEachRowDoesItsAction) {
   testui::Ui().ClearCalls();
   const float altitude = gContext.gZoomDistanceKm;
   mGlobe.mViewChanged = false;
+  for (int byte = 1; byte <= 8; ++byte) mGlobe.mTownDrawState[byte] = 1;
+  gStreamingRequested = false;
   mGlobe.LoadSzeneFile(file.c_str());
   for (const SSceneLayer& layer : kSceneLayers)
     EXPECT_EQ(mGlobe.IsOption(layer.mOption), layer.mOption == OPTION_POLITICAL_BORDERS ||
@@ -324,20 +326,20 @@ TEST_F(TerraxScenes, TheLayersOfASceneAreTheOnlyOnesOnAndEachRowDoesItsAction) {
   // The line layers of the table off but the first; the layers of no table row untouched.
   for (int l = 0; l < kLineLayerCount; ++l)
     EXPECT_EQ(gLineLayers[l].visible, l == 0 || l == 2 || l == 8 || l == 9 || l == 10 ? 1 : 0) << l;
-  // Each name category off (its labels with it); each display option off, then the 3-million towns on.
-  std::vector<std::string> display;
+  // Each name category off (its labels with it); each town class and the airports off, then the
+  // 3-million towns (the first class) on; byte 7 belongs to no display option.
   for (int id : {44, 45, 46, 48, 49, 50, 52, 53}) EXPECT_FALSE(mGlobe.IsOption(id)) << id;
   for (const CGL_TextString* label = mGlobe.mPlaceNames.mFirst; label; label = label->GetNextElem())
     EXPECT_FALSE(label->mFlags & LABEL_ENABLED) << label->mKind;
-  for (const std::string& c : neighbours::CallsOf("SetDisplayOption ")) display.push_back(c.substr(17));
-  EXPECT_EQ(display, (std::vector<std::string>{"28 0", "29 0", "30 0", "31 0", "32 0", "33 0", "61 0", "62 0", "34 0",
-                                               "28 1"}));
+  const std::vector<int> townState(mGlobe.mTownDrawState + 1, mGlobe.mTownDrawState + 9);
+  EXPECT_EQ(townState, (std::vector<int>{1, 0, 0, 0, 0, 0, 1, 0}));
   // The buttons follow the bits; the switched layers' tiles are fetched anew.
   std::map<std::string, int32_t> pressed;
   for (const testui::SCall& c : testui::Ui().CallsOf(EZ3DcomSetButtonState)) pressed[c.name] = c.flags & 1;
   EXPECT_EQ(pressed["Leg3MillionBt"], 1);
   EXPECT_EQ(pressed["Leg1bis3MillBt"], 0);
-  EXPECT_EQ(neighbours::CallsOf("ReloadAllSegments").size(), 1u);
+  EXPECT_TRUE(gStreamingRequested);
+  EXPECT_TRUE(mGlobe.mLineSegmentList.mSegmentList.empty());
   // Without a document in the scene the shown one is closed.
   EXPECT_EQ(mGlobe.mDocumentActive, 0);
   EXPECT_TRUE(mGlobe.mDocumentPatches.empty());
@@ -370,9 +372,7 @@ TEST_F(TerraxScenes, TheBaseMapOfTheSceneComesBack) {
     const std::string file = mDrawings + "/karte.xml";
     ASSERT_TRUE(testsupport::WriteFile(file, std::string("<document><texture>") + c.texture + "</texture></document>"));
     mGlobe.LoadSzeneFile(file.c_str());
-    std::vector<std::string> expected;
-    if (c.mapType >= 0) expected.push_back("SetMapType " + std::to_string(c.mapType));
-    EXPECT_EQ(neighbours::CallsOf("SetMapType"), expected) << c.texture;
+    EXPECT_EQ(mGlobe.mMapType, c.mapType >= 0 ? c.mapType : 6) << c.texture;
     EXPECT_EQ(mGlobe.IsOption(35), c.physical) << c.texture;
     EXPECT_EQ(mGlobe.IsOption(36), c.satellite) << c.texture;
     EXPECT_EQ(mGlobe.IsOption(41), c.political) << c.texture;
@@ -399,7 +399,7 @@ TEST_F(TerraxScenes, AFileThatIsNoSceneIsToldAndChangesNothing) {
     EXPECT_EQ(mGlobe.mUserLegendList.Count(), 2);
     EXPECT_EQ(Strokes(mGlobe.mDrawLine), strokes);
     EXPECT_EQ(mGlobe.mMapType, 1);
-    EXPECT_FLOAT_EQ(mGlobe.mLongitude, 13.405f);
+    EXPECT_FLOAT_EQ(mGlobe.mCenterLon, 13.405f);
   }
   // A chosen row of the publisher's list has no file: the same error.
   plat::MessageBoxRecorder boxes;
@@ -417,7 +417,7 @@ TEST_F(TerraxScenes, ValuesOutOfRangeAreKeptInRange) {
   // Longitude 190 is -170; the latitude stops at the pole, the altitude at 12800 km.
   EXPECT_DOUBLE_EQ(mGlobe.mRotY, 80.0);
   EXPECT_DOUBLE_EQ(mGlobe.mRotX, -90.0);
-  EXPECT_FLOAT_EQ(mGlobe.mLongitude, -170.0f);
+  EXPECT_FLOAT_EQ(mGlobe.mCenterLon, -170.0f);
   EXPECT_FLOAT_EQ(gContext.gZoomDistanceKm, 12800.0f);
   EXPECT_DOUBLE_EQ(mGlobe.mRotZ, 270.0);
   EXPECT_FLOAT_EQ(mGlobe.mDocumentOpacity, 1.0f);

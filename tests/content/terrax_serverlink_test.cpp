@@ -64,7 +64,7 @@ TEST_F(TerraxServer, AReachableServerPassesAndItsConfigurationBecomesTheObjectsL
                                                  "/cgi-bin/segloader8t?file=Level1sat.jpg",
                                                  "/cgi-bin/segloader8t?file=Level1phy.jpg",
                                                  "/cgi-bin/segloader8t?file=Level1pol.jpg"}));
-  EXPECT_EQ(neighbours::CallsOf("StopTextureThread").size(), 3u);  // once before each download
+  EXPECT_EQ(mGlobe.mTextureThread.Stops(), 3);  // once before each download
   EXPECT_EQ(testsupport::ReadFile(mSettings + "/Version.txt"), std::string(kConfig) + "VERSION\t2002\r\n");
   EXPECT_EQ(testsupport::ReadFile(mCache + "/Level1phy.jpg"), "Level1phy.jpg");
 
@@ -203,7 +203,7 @@ TEST_F(TerraxServer, DownloadsIntoAFileAndIntoTheDocumentFileCache) {
   const std::string local = mDocuments + "/filelist-100031.txt";
   EXPECT_TRUE(mGlobe.DownloadFile("kmz-100031/filelist-100031.txt", local.c_str()));
   EXPECT_EQ(testsupport::ReadFile(local), "Liste");
-  EXPECT_EQ(neighbours::CallsOf("StopTextureThread").size(), 1u);
+  EXPECT_EQ(mGlobe.mTextureThread.Stops(), 1);
 
   CFileCache cache;
   cache.Init((mCache + "/kcache.idx").c_str());
@@ -211,7 +211,7 @@ TEST_F(TerraxServer, DownloadsIntoAFileAndIntoTheDocumentFileCache) {
   mServer.ClearLog();
   EXPECT_TRUE(mGlobe.DownloadToCache("kmz-100031/karte.jpg", "kmz-100031/karte.jpg", &cache));
   EXPECT_GE(cache.Find("kmz-100031/karte.jpg"), 0);
-  EXPECT_EQ(neighbours::CallsOf("StopTextureThread").size(), 2u);
+  EXPECT_EQ(mGlobe.mTextureThread.Stops(), 2);
   // A missing file: one request, the message with its type, nothing kept.
   EXPECT_FALSE(mGlobe.DownloadToCache("kmz-100031/fehlt.jpg", "kmz-100031/fehlt.jpg", &cache));
   EXPECT_EQ(cache.Find("kmz-100031/fehlt.jpg"), -1);

@@ -381,6 +381,22 @@ INSTANTIATE_TEST_SUITE_P(ProgramData, Layout,
                          ::testing::Values(std::make_pair(1024, 768), std::make_pair(1280, 800),
                                            std::make_pair(1920, 1080)));
 
+// The picture of a tile the server does not have: a whole tile of the cyan that marks missing data.
+TEST(ProgramData, TheMissingTilePictureIsATileOfTheMissingDataColour) {
+  CGraflibTga tga;
+  ASSERT_TRUE(tga.Read((kProgram + "/GrafikenX/dummy.tga").c_str()));
+  EXPECT_EQ(tga.mWidth, 256);
+  EXPECT_EQ(tga.mHeight, 256);
+  ASSERT_EQ(tga.mBits, 24);
+  bool cyan = true;
+  for (int i = 0; i < 256 * 256; ++i) {
+    const unsigned char* p = tga.mData + 3 * i;
+    cyan = cyan && p[0] == 0 && p[1] == 255 && p[2] == 255;
+  }
+  EXPECT_TRUE(cyan);
+  delete[] tga.mData;
+}
+
 TEST(ProgramData, PicturesOfTheInterfaceAt1280x800) {
   const std::pair<const char*, std::function<void()>> shots[] = {
       {"globe-view.png", [] { MainState(); }},

@@ -1,10 +1,16 @@
 #include "tests/globe/OverlayView.h"
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "globe/LineTile.h"
+#include "tests/graphics/file_writers.h"
 #include "tests/graphics/gl_helpers.h"
+#include "tests/support/PictureFixtures.h"
+#include "tests/support/TempFiles.h"
 
 namespace overlay {
 
@@ -101,6 +107,30 @@ SWhiteFont::SWhiteFont(int glyphW, int glyphH, int symbolSize) {
 }
 
 SWhiteFont::~SWhiteFont() { glDeleteTextures(1, &tab.mTexture.mId); }
+
+bool WriteGlobeFontFiles() {
+  mkdir("fonts", 0755);
+  mkdir("FontsNeu", 0755);
+  picfix::TgaSpec colour;
+  colour.width = colour.height = 8;
+  picfix::TgaSpec alpha = colour;
+  alpha.imageType = 3;
+  alpha.depth = 8;
+  const picfix::Bytes rgb(8 * 8 * 3, 200), grey(8 * 8, 255);
+  bool ok = true;
+  for (const char* name : {"arial.tga", "arial2.tga", "Font-Rivers.tga", "arial-weiss.tga", "2D-Signaturen.tga"})
+    ok = testsupport::WriteFile(std::string("fonts/") + name, picfix::TgaFile(colour, {}, rgb)) && ok;
+  for (const char* name : {"A_arial.tga", "A_Arial-italic.tga", "A_Arial-italic2.tga", "A_Font-Rivers.tga",
+                           "A_Font-Rivers2.tga", "A_2D-Signaturen.tga"})
+    ok = testsupport::WriteFile(std::string("fonts/") + name, picfix::TgaFile(alpha, {}, grey)) && ok;
+  const fixtures::Bytes rects = fixtures::RectFile();
+  for (const char* name : {"fonts/Rect-Arial.bin", "fonts/Rect-Arial-0-italic.bin", "fonts/Rect-Font-Rivers.bin",
+                           "FontsNeu/R_Verdana10.bin", "FontsNeu/R_Verdana14.bin", "FontsNeu/R_Gradnetz.bin"})
+    ok = testsupport::WriteFile(name, rects.Data()) && ok;
+  for (const char* name : {"FontsNeu/Verdana10.png", "FontsNeu/Verdana14.png", "FontsNeu/Gradnetz.png"})
+    ok = picfix::WritePng(name, 8, 8, 2, 8, picfix::Bytes(8 * 8 * 3, 90)) && ok;
+  return ok;
+}
 
 SPixels SPixels::Read(int width, int height) {
   SPixels p;

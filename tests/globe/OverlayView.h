@@ -33,6 +33,11 @@ struct SWhiteFont {
   ~SWhiteFont();
 };
 
+// Writes every font file of the globe into the current folder: the label fonts' colour and alpha
+// TGAs under "fonts/", the small fonts' PNGs under "FontsNeu/", each rectangle file with rectangle i
+// = (i, 2i, i + 10, 2i + 20). False when a file cannot be written.
+bool WriteGlobeFontFiles();
+
 // Pixels of the current framebuffer.
 struct SPixels {
   int width = 0, height = 0;

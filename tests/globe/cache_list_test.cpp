@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <random>
@@ -376,10 +377,21 @@ TEST(CacheList, SurvivesAKillInTheMiddleOfAnAppend) {
       }
       _exit(0);
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(2000 + rng() % 8000));
-    kill(pid, SIGKILL);
+    // The kill comes when the child has appended a random number of bytes, up to about 40 records:
+    // a point in what it writes, not a time, which a busy machine would stretch until the child had
+    // written far more than the test means (or never began).
+    const long long startSize = std::max(0LL, tilefix::FileSize(path));
+    const long long killAt = startSize + 1 + static_cast<long long>(rng() % (40 * payloads[7].size()));
     int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    pid_t ended = 0;
+    while (tilefix::FileSize(path) < killAt && (ended = waitpid(pid, &status, WNOHANG)) == 0)
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    if (ended == 0) {
+      kill(pid, SIGKILL);
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    } else {
+      ASSERT_EQ(ended, pid) << "the child ended on its own";
+    }
 
     long long wholeEnd = 0;
     const long long before = tilefix::FileSize(path);

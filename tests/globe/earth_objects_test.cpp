@@ -17,6 +17,7 @@
 #include "platform/messagebox.h"
 #include "tests/globe/neighbour_stubs.h"
 #include "tests/support/OffscreenContext.h"
+#include "tests/support/PictureFixtures.h"
 #include "tests/support/TempFiles.h"
 #include "tools/fakeserver/FakeContentServer.h"
 
@@ -140,6 +141,10 @@ void ExpectShape(const CGL_EllipsoidPatched* e, int lon, int lat, int columns, i
 
 TEST_F(EarthObjects, EveryLevelHasTheShapeOfTheLevelTable) {
   mGlobe.mMapType = 1;
+  // A base map of 40 x 20 pixels on the server: 10 x 5 patches of 4 x 4.
+  const picfix::Bytes grey(40 * 20 * 3, 128);
+  const picfix::Bytes jpeg = picfix::JpegBytes(40, 20, 3, grey);
+  mServer.SetFile("Level1sat.jpg", std::string(jpeg.begin(), jpeg.end()));
   mGlobe.InitErde();
   mGlobe.InitErde2();
   for (int level = 0; level < kLevelCount; ++level) {
@@ -157,10 +162,23 @@ TEST_F(EarthObjects, EveryLevelHasTheShapeOfTheLevelTable) {
   EXPECT_NE(mGlobe.mBaseTextures, nullptr);
   EXPECT_EQ(mGlobe.mErde[0]->mBits, 24);
   EXPECT_EQ(mGlobe.mErde[0]->mObjectId, 0);
-  const std::vector<std::string> split = CallsOf("CreateSplitTextures");
-  ASSERT_EQ(split.size(), 1u);
-  EXPECT_EQ(split[0], "CreateSplitTextures " + Cached("Level1sat.jpg") + " 10 5 " + std::to_string(GL_LINEAR) + " " +
-                          std::to_string(GL_LINEAR) + " 0");
+  // The fetched satellite map was cut into the 50 textures, filtered linearly.
+  EXPECT_EQ(Fetched(), std::vector<std::string>{"Level1sat.jpg"});
+  for (int i = 0; i < 50; ++i) {
+    const GLuint name = mGlobe.mBaseTextures[i];
+    ASSERT_TRUE(name != 0 && glIsTexture(name)) << i;
+    glBindTexture(GL_TEXTURE_2D, name);
+    GLint w = 0, h = 0, minFilter = 0, magFilter = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
+    EXPECT_EQ(w, 4) << i;
+    EXPECT_EQ(h, 4) << i;
+    EXPECT_EQ(minFilter, GL_LINEAR) << i;
+    EXPECT_EQ(magFilter, GL_LINEAR) << i;
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 TEST_F(EarthObjects, TheMapTypeChoosesTheBaseMapAndTheLimits) {
@@ -250,8 +268,9 @@ TEST_F(EarthObjects, TheUrbanAreasAreFetchedAndReadOnce) {
   // The progress box shows (a frame drawn) before the download stops the worker and fetches.
   EXPECT_EQ(neighbours::gCalls,
             (std::vector<std::string>{"UI SetString MessageText1 Datei wird geladen..",
-                                      "UI SetString MessageText2 sprawls.tri", "UI ActivateKnot MessageKnot", "DrawFrame",
-                                      "StopTextureThread", "UI DeactivateKnot MessageKnot"}));
+                                      "UI SetString MessageText2 sprawls.tri", "UI ActivateKnot MessageKnot", "Redraw",
+                                      "UI DeactivateKnot MessageKnot"}));
+  EXPECT_EQ(mGlobe.mTextureThread.Stops(), 1);
   EXPECT_EQ(Fetched(), std::vector<std::string>{"sprawls.tri"});
   EXPECT_EQ(testsupport::ReadFile(mCache / "sprawls.tri"), OneTriangle());
   const GLuint list = mGlobe.mSprawls.mListId;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "globe/GlobeFonts.h"
+#include "tests/globe/OverlayView.h"
 #include "tests/graphics/file_writers.h"
 #include "tests/graphics/gl_helpers.h"
 #include "tests/support/PictureFixtures.h"
@@ -23,25 +24,7 @@ class GlobeFonts : public ::testing::Test {
     UseTestContext(64, 64);
     ASSERT_EQ(getcwd(oldDir, sizeof oldDir), oldDir);
     ASSERT_EQ(chdir(dir.Path().c_str()), 0);
-    mkdir("fonts", 0755);
-    mkdir("FontsNeu", 0755);
-    picfix::TgaSpec colour;
-    colour.width = colour.height = 8;
-    picfix::TgaSpec alpha = colour;
-    alpha.imageType = 3;
-    alpha.depth = 8;
-    const picfix::Bytes rgb(8 * 8 * 3, 200), grey(8 * 8, 255);
-    for (const char* name : {"arial.tga", "arial2.tga", "Font-Rivers.tga", "arial-weiss.tga", "2D-Signaturen.tga"})
-      ASSERT_TRUE(testsupport::WriteFile(std::string("fonts/") + name, picfix::TgaFile(colour, {}, rgb)));
-    for (const char* name : {"A_arial.tga", "A_Arial-italic.tga", "A_Arial-italic2.tga", "A_Font-Rivers.tga",
-                             "A_Font-Rivers2.tga", "A_2D-Signaturen.tga"})
-      ASSERT_TRUE(testsupport::WriteFile(std::string("fonts/") + name, picfix::TgaFile(alpha, {}, grey)));
-    const fixtures::Bytes rects = fixtures::RectFile();
-    for (const char* name : {"fonts/Rect-Arial.bin", "fonts/Rect-Arial-0-italic.bin", "fonts/Rect-Font-Rivers.bin",
-                             "FontsNeu/R_Verdana10.bin", "FontsNeu/R_Verdana14.bin", "FontsNeu/R_Gradnetz.bin"})
-      ASSERT_TRUE(testsupport::WriteFile(name, rects.Data()));
-    for (const char* name : {"FontsNeu/Verdana10.png", "FontsNeu/Verdana14.png", "FontsNeu/Gradnetz.png"})
-      ASSERT_TRUE(picfix::WritePng(name, 8, 8, 2, 8, picfix::Bytes(8 * 8 * 3, 90)));
+    ASSERT_TRUE(overlay::WriteGlobeFontFiles());
   }
   void TearDown() override { ASSERT_EQ(chdir(oldDir), 0); }
 

@@ -117,6 +117,116 @@ TEST(LineDrawing, PixelsOfEachLayerWhereTheCoordinatesSayAtTwoLevels) {
   }
 }
 
+// The layer's lines drawn as the line layer step draws them, one array draw per polyline: the
+// reference for the tile's own drawing.
+void DrawPolylineByPolyline(const CLineSegmentElem& tile, GLuint texture) {
+  const SLineLayer& layer = *tile.mLayer;
+  if (tile.mStyle == LINE_STYLE_RIBBON) {
+    const bool textured = layer.texture >= 0 && texture;
+    if (textured) {
+      glEnable(GL_TEXTURE_2D);
+      glBindTexture(GL_TEXTURE_2D, texture);
+      glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    glColor4f(layer.colour[0], layer.colour[1], layer.colour[2], 0.75f);
+    for (const CPolyline3D& p : tile.mPolylines) {
+      if (p.mDraw != 1) continue;
+      glVertexPointer(3, GL_FLOAT, 0, p.mVertices.data());
+      if (textured) glTexCoordPointer(2, GL_FLOAT, 0, p.mTexCoords.data());
+      glDrawElements(GL_TRIANGLES, p.mIndexCount, GL_UNSIGNED_SHORT, p.mIndices.data());
+    }
+    if (textured) {
+      glDisable(GL_TEXTURE_2D);
+      glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    return;
+  }
+  glColor4fv(layer.colour);
+  glLineWidth(layer.width);
+  if (layer.id == kDashedLayer) {
+    glLineStipple(1, kLineStipplePattern);
+    glEnable(GL_LINE_STIPPLE);
+  }
+  for (const CPolyline3D& p : tile.mPolylines) {
+    if (p.mDraw != 1 || p.mVertexCount <= 1) continue;
+    glVertexPointer(3, GL_FLOAT, 0, p.mVertices.data());
+    glDrawElements(GL_LINE_STRIP, p.mVertexCount, GL_UNSIGNED_SHORT, p.mIndices.data());
+  }
+  glDisable(GL_LINE_STIPPLE);
+  glLineWidth(1);
+}
+
+TEST(LineDrawing, EachTileDrawsExactlyThePixelsOfItsPolylinesDrawnOneByOne) {
+  // Polylines of every style crossing each other, one shared by every tile, a tile whose lines run
+  // along the window's left edge and one that lies wholly beyond it.
+  constexpr int kSize = 300;
+  overlay::LookAtGlobe(kSize, kSize, 10, 50, 300 / 254.9);
+  double edgeLon = 0, x = 0, y = 0;
+  for (edgeLon = 10; edgeLon > 5; edgeLon -= 0.001) {
+    ASSERT_TRUE(overlay::Project(edgeLon, 50, 0, x, y));
+    if (x < 1.2) break;  // 1.2 pixels inside
+  }
+  const float e = static_cast<float>(edgeLon);
+  auto zigzag = [](float lon, float lat, int n) {
+    std::vector<std::array<float, 3>> points;
+    for (int i = 0; i < n; ++i) points.push_back({lon + 0.04f * i, lat + ((i % 2) ? 0.05f : -0.05f), 0});
+    return points;
+  };
+  const std::vector<std::array<int, 2>> layersAndTiles = {{0, 0}, {1, 0}, {8, 0}, {4, 1}, {3, 1}, {10, 2}, {11, 2}, {0, 3}, {0, 4}};
+  std::vector<CLineSegmentElem*> tiles;
+  CLineSegmentList list;
+  for (const auto& lt : layersAndTiles) {
+    const int layer = lt[0], which = lt[1];
+    const float lat = 49.6f + 0.12f * static_cast<float>(tiles.size());
+    std::vector<fakeserver::Polyline> lines = {{100 * layer + 1, zigzag(9.6f, lat, 20)},
+                                               {100 * layer + 2, zigzag(9.7f, lat + 0.05f, 15)},
+                                               {7, zigzag(9.8f, 50.3f, 10)}};  // shared by every tile
+    if (which == 3) lines = {{900, {{e, 49.8f, 0}, {e, 50.2f, 0}}}, {901, {{e - 0.0005f, 49.9f, 0}, {e, 50.1f, 0}}}};
+    if (which == 4) lines = {{910, {{e - 0.5f, 49.8f, 0}, {e - 0.5f, 50.2f, 0}}}};
+    tiles.push_back(LineTile(layer, 3, lines, which));
+    list.mSegmentList.push_back(tiles.back());
+  }
+  list.MarkDrawablePolylines(3);
+  // The motorway texture: a ramp of two texels, so that texture coordinates show.
+  const unsigned char ramp[2][4] = {{255, 255, 255, 255}, {40, 40, 40, 255}};
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, ramp);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  const GLuint textures[2] = {texture, 0};
+
+  for (bool smooth : {false, true}) {
+    SCOPED_TRACE(smooth);
+    for (int pass = 0; pass < 2; ++pass) {  // the second pass replays the compiled lists
+      glClear(GL_COLOR_BUFFER_BIT);
+      if (smooth) glEnable(GL_LINE_SMOOTH);
+      glEnable(GL_BLEND);
+      list.DrawLines(3, textures);
+      glDisable(GL_LINE_SMOOTH);
+      const SPixels drawn = SPixels::Read(kSize, kSize);
+
+      glClear(GL_COLOR_BUFFER_BIT);
+      if (smooth) glEnable(GL_LINE_SMOOTH);
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glEnableClientState(GL_VERTEX_ARRAY);
+      for (const CLineSegmentElem* t : tiles) DrawPolylineByPolyline(*t, texture);
+      glDisableClientState(GL_VERTEX_ARRAY);
+      glDisable(GL_BLEND);
+      glDisable(GL_LINE_SMOOTH);
+      glColor4f(1, 1, 1, 1);
+      const SPixels reference = SPixels::Read(kSize, kSize);
+      ASSERT_EQ(drawn.rgb, reference.rgb) << "pass " << pass;
+      // The lines along the left edge are there.
+      EXPECT_GT(reference.Count([](const unsigned char* p) { return p[0] > 60; }, nullptr, nullptr, 0, 0, 1, kSize - 1), 10);
+    }
+  }
+  glDeleteTextures(1, &texture);
+}
+
 TEST(LineDrawing, RibbonWidthFollowsTheLevel) {
   // The same road seen from the same height at two levels: its width is divided by the level's scale.
   int widths[2];

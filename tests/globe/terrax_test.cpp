@@ -2,6 +2,7 @@
 // the drawings' frame step, the file check and the program's message box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -227,6 +228,11 @@ TEST_F(C3DTerraxOnGL, DrawDrawLinesDrawsTheMeasuringStrokesButTheNewestOnlyWithL
   AddStroke(g.mMeasureDrawing, -60, -50);  // measuring strokes are drawn without the clip plane
   AddStroke(g.mMeasureDrawing, -80, -70);  // the newest: never here
   UseGlobeOrtho();
+  // The back clip plane keeps the half of the globe that faces the tests' viewer on +z: the camera
+  // matrix turns z round and moves it by -10, which the clip plane's own move undoes.
+  const float camera[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -1, 0, 0, 0, -10, 1};
+  std::copy(camera, camera + 16, g.mOpenGL->mCameraMatrix);
+  Terrax3D = &g;
   struct SCase {
     bool loxodromes;
     size_t lines;  // the front user stroke, and the older measuring stroke with loxodromes
@@ -238,7 +244,6 @@ TEST_F(C3DTerraxOnGL, DrawDrawLinesDrawsTheMeasuringStrokesButTheNewestOnlyWithL
     neighbours::Reset();
     const SCapture capture = CaptureFeedback([&] { g.DrawDrawLines(); });
     EXPECT_EQ(capture.lines.size(), c.lines) << c.loxodromes;
-    EXPECT_EQ(neighbours::CallsOf("SetBackClipPlane").size(), 1u);
     EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_FALSE(glIsEnabled(GL_LINE_SMOOTH));
     EXPECT_FALSE(glIsEnabled(GL_CLIP_PLANE0));
@@ -246,6 +251,7 @@ TEST_F(C3DTerraxOnGL, DrawDrawLinesDrawsTheMeasuringStrokesButTheNewestOnlyWithL
     glGetFloatv(GL_LINE_WIDTH, &width);
     EXPECT_EQ(width, 1);
   }
+  Terrax3D = nullptr;
   glDisable(GL_LIGHTING);
 }
 

@@ -6,6 +6,7 @@
 
 #include "base/Graflib.h"
 #include "graphics/Host.h"
+#include "graphics/Model3D.h"
 #include "platform/messagebox.h"
 #include "tests/graphics/cache_fixture.h"
 #include "tests/graphics/gl_helpers.h"
@@ -356,6 +357,33 @@ TEST_F(TextureTest, ShadowMapIsAlphaOnly) {
   EXPECT_EQ(TexImage(GL_ALPHA, 1), FlipRows(grey, 3, 2, 1));
   t.DeleteTexture();
   EXPECT_FALSE(t.LoadShadowMap(dir.File("none.tga").c_str(), nullptr));
+}
+
+// A ".c32" picture has 4 bytes per pixel whatever depth its caller asks for: the model textures
+// take all four (blue, green, red, alpha as TGA stores them, uploaded as red, green, blue, alpha,
+// the bottom row first), the shadow map its alpha byte.
+TEST_F(TextureTest, ADotC32PictureIsUploadedWithItsFourBytesPerPixel) {
+  const int w = 3, h = 2;
+  const Bytes stored = picfix::Pattern(w, h, 4, 7);
+  const std::string file = File("model.c32", picfix::C32File(w, h, picfix::C32Packets(stored, w, h)));
+  const GLuint id = gTextureList.NewTexture(file.c_str());
+  ASSERT_NE(id, 0u);
+  glBindTexture(GL_TEXTURE_2D, id);
+  EXPECT_EQ(InternalFormat(), GL_RGBA);
+  Bytes want = FlipRows(stored, w, h, 4);
+  for (size_t i = 0; i < want.size(); i += 4) std::swap(want[i], want[i + 2]);
+  EXPECT_EQ(TexImage(GL_RGBA, 4), want);
+
+  CGL_Texture shadow;
+  ASSERT_TRUE(shadow.LoadShadowMap(file.c_str(), nullptr));
+  glBindTexture(GL_TEXTURE_2D, shadow.mId);
+  EXPECT_EQ(shadow.mWidth, w);
+  EXPECT_EQ(shadow.mHeight, h);
+  Bytes alpha;
+  for (size_t i = 3; i < stored.size(); i += 4) alpha.push_back(stored[i]);
+  EXPECT_EQ(TexImage(GL_ALPHA, 1), alpha);
+  shadow.DeleteTexture();
+  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,13 +34,19 @@ bool CXvfbServer::Start(std::string* reason, const char* screen) {
   const std::string fd = std::to_string(fds[1]);
   const char* argv[] = {binary, "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
                         nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  const int rc = posix_spawn(&mPid, binary, &actions, nullptr, const_cast<char**>(argv), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  // The server ends with the test process even when that dies without its destructors (a crash, a
+  // time-out), so that no X server outlives the test holding its output.
+  const pid_t parent = getpid();
+  mPid = fork();
+  if (mPid == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    close(fds[0]);
+    execve(binary, const_cast<char**>(argv), environ);
+    _exit(127);
+  }
   close(fds[1]);
-  if (rc != 0) {
+  if (mPid < 0) {
     close(fds[0]);
     mPid = -1;
     *reason = "Xvfb could not be started";

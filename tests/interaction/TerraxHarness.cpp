@@ -51,6 +51,7 @@ plat::LRESULT CTerraxHarness::Procedure(plat::HWND hwnd, plat::UINT message, pla
 CTerraxHarness::CTerraxHarness(Z3DSendCommandFn ui, int width, int height) {
   gHarness = this;
   neighbours::Reset();
+  neighbours::ResetPositionRamp();
   mMem = &plat::UseMemoryBackend();
   plat::WNDCLASS wc;
   wc.lpfnWndProc = &Procedure;

@@ -16,6 +16,7 @@
 #include "platform/messages.h"
 #include "platform/window_memory.h"
 #include "tests/globe/neighbour_stubs.h"
+#include "tests/interaction/HarnessStandins.h"
 #include "tests/interaction/RecordingUi.h"
 #include "tests/support/TempFiles.h"
 

@@ -206,7 +206,7 @@ void C3DTerrax::GotoPosition(double longitude, double latitude, double altitude)
 
 // ---- streaming, view motion, frame objects
 
-void C3DTerrax::RotateGlobe(double dx, double dy) { Record("RotateGlobe", dx, dy); }
+void C3DTerrax::RotateGlobe(float dx, float dy) { Record("RotateGlobe", dx, dy); }
 bool C3DTerrax::FlyStep() {
   if (standins::gFlySteps <= 0) return false;
   --standins::gFlySteps;
@@ -220,24 +220,21 @@ bool C3DTerrax::ReloadCache2() {
   return standins::gReloadStarts;
 }
 void C3DTerrax::ReloadAllSegments() { Record("ReloadAllSegments"); }
-void C3DTerrax::GetLevelParams() { Record("GetLevelParams"); }
+int C3DTerrax::GetLevelParams() {
+  Record("GetLevelParams");
+  return mLevel;
+}
 void C3DTerrax::StopTextureThread() { Record("StopTextureThread"); }
 void C3DTerrax::SetLineLayer(int layer, bool on) { Record("SetLineLayer", layer, on); }
 void C3DTerrax::StartAnimation(int index) { Record("StartAnimation", index); }
-void C3DTerrax::UpdateLonLat() {
+void C3DTerrax::UpdateLonLat(int32_t*) {
   double lon = -mRotY - 90.0;
   while (lon < -180.0) lon += 360.0;
   while (lon > 180.0) lon -= 360.0;
-  mLongitude = static_cast<float>(lon);
-  mLatitude = static_cast<float>(-mRotX);
+  mCenterLon = static_cast<float>(lon);
+  mCenterLat = static_cast<float>(-mRotX);
 }
 void C3DTerrax::CreatePositionTexture() { Record("CreatePositionTexture"); }
-bool C3DTerrax::PickLayoutText(int x, int y) {
-  Record("PickLayoutText", x, y);
-  return false;
-}
-void C3DTerrax::MoveLayoutText(double dx, double dy) { Record("MoveLayoutText", dx, dy); }
-void C3DTerrax::DeleteSelected() { Record("DeleteSelected"); }
 void C3DTerrax::Activate3DObject(const char* name, double longitude, double latitude) {
   Record("Activate3DObject", name, longitude, latitude);
 }

@@ -111,8 +111,11 @@ TEST_F(Keyboard, SpaceEndsTheStrokeAndDeleteDeletesTheSelection) {
   EXPECT_EQ(mGlobe->mAktLine, nullptr);
   EXPECT_EQ(mGlobe->mDrawLine.mCurrentLine, nullptr);
   EXPECT_EQ(mGlobe->mDrawLine.GetLineCount(), 1);
+  // Nothing selected and the pointer tool: Delete takes back the newest drawing and redraws.
+  const int frames = standins::gFrames[0];
   Press(plat::VK_DELETE);
-  EXPECT_EQ(CallsOf("DeleteSelected").size(), 1u);
+  EXPECT_EQ(mGlobe->mDrawLine.GetLineCount(), 0);
+  EXPECT_EQ(standins::gFrames[0], frames + 1);
 }
 
 TEST_F(Keyboard, OneAndTwoChangeThePanelsFadeIntervalDownToOne) {

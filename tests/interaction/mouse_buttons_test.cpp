@@ -167,11 +167,11 @@ TEST(MouseButtons, ListRowsPlaceSignsAndLoadScenes) {
   EXPECT_EQ(Placed(g), (std::vector<std::string>{"7 10 50", "8 10 50"}));
 
   // A scene of the list: its file is applied, here the view it was saved with.
-  g.mLongitude = 11;
-  g.mLatitude = 47;
+  g.mCenterLon = 11;
+  g.mCenterLat = 47;
   g.SzeneSpeichern("Alpen");
-  g.mLongitude = 7;
-  g.mLatitude = 50;
+  g.mCenterLon = 7;
+  g.mCenterLat = 50;
   g.mTilt = 12;
   g.SzeneSpeichern("Rhein");
   g.mTilt = 0;
@@ -356,10 +356,18 @@ TEST(MouseButtons, APressPicksASignOrAUserText) {
   h.Release(100, 700);
   EXPECT_FALSE(g.mSignMoveMode);
 
-  sign->mCornersValid = false;  // no sign under the pointer
-  neighbours::gPickLayoutText = true;
+  sign->mCornersValid = false;  // no sign under the pointer; the text's glyph frames the point
+  CGL_TextString* text = g.mUserTexts.mFirst;
+  delete[] text->mGlyphs;
+  text->mGlyphs = new STextGlyph[1];
+  text->mLength = 1;
+  text->mGlyphs[0].mC0 = CVector3<double>(cx + d, cy + d, 0);
+  text->mGlyphs[0].mC1 = CVector3<double>(cx - d, cy + d, 0);
+  text->mGlyphs[0].mC2 = CVector3<double>(cx + d, cy - d, 0);
+  text->mGlyphs[0].mC3 = CVector3<double>(cx - d, cy - d, 0);
   h.Press(100, 700);
   EXPECT_TRUE(g.mTextMoveMode);
+  EXPECT_EQ(g.mSelectedUserText, text);
   EXPECT_EQ(g.mSelectedSign, nullptr);
   EXPECT_FALSE(g.mSignList.mFirst->mFlags & SIGN_SELECTED);
   h.Release(100, 700);

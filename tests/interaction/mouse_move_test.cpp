@@ -122,8 +122,11 @@ TEST_F(MouseMove, TheLeftDragDrawsMovesASignOrAUserTextOrTurns) {
   EXPECT_TRUE(CallsOf("RotateGlobe").empty());
   mGlobe->mSignMoveMode = false;
   mGlobe->mTextMoveMode = true;
+  CGL_TextString* text = mGlobe->mUserTexts.AddTail();
+  mGlobe->mSelectedUserText = text;
   Move(120, 97);
-  EXPECT_EQ(CallsOf("MoveLayoutText"), std::vector<std::string>{"MoveLayoutText 0.8 0.4"});
+  EXPECT_NEAR(text->mLongitude, 0.8, 1e-6) << "the selected text moves by a third of the pointer's move";
+  EXPECT_NEAR(text->mLatitude, 0.4, 1e-6);
   mGlobe->mTextMoveMode = false;
   mGlobe->mObjectClicked = true;
   Move(130, 97);

@@ -961,6 +961,21 @@ void PaintMotorway(const COutput& out) {
   WriteTgaAlpha(out, "files/a_autobahn.tga", p);
 }
 
+// The picture of a tile the content server does not have: one tile of the cyan that marks missing
+// data, which the globe's emptiness test rejects, so that such a tile is not asked for again.
+void PaintMissingTile(const COutput& out) {
+  SPicture p(256, 256);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      uint8_t* o = p.At(x, y);
+      o[0] = 0;
+      o[1] = 255;
+      o[2] = 255;
+      o[3] = 255;
+    }
+  WriteTgaRgb(out, "GrafikenX/dummy.tga", p);
+}
+
 }  // namespace
 
 std::vector<SRect> SignCells() {
@@ -1001,6 +1016,7 @@ void GeneratePictures(const SSources& src, const COutput& out) {
   PaintMeasureMarkers(pic, out);
   PaintProgramIconAndCursors(pic, out);
   PaintMotorway(out);
+  PaintMissingTile(out);
   const SImagery blue = ReadBlueMarble(src.blueMarble);
   WriteStartPictures(blue, out);
   {  // the orientation globe's texture, 1024 x 512
