@@ -410,16 +410,17 @@ void C3DTerrax::CreatePositionTexture() {
 }
 
 void C3DTerrax::DrawPositionPatch() {
-  if (!IsValidLevel(mLevel) || !mErde[mLevel]) return;
+  const int level = mPositionTile.level;  // the tile's own level: the pick may be of another than mLevel
+  if (!IsValidLevel(level) || !mErde[level]) return;
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_TEXTURE_2D);
   glDisable(GL_BLEND);
   glPushMatrix();
   SetDefaultMaterial();
   ClientArrays(true);
-  glMultMatrixd(mErde[mLevel]->mMatrix);
+  glMultMatrixd(mErde[level]->mMatrix);
   glBindTexture(GL_TEXTURE_2D, mPositionTile.mTexture);
-  mErde[mLevel]->DrawTile(mPositionTile, 0, 0);
+  mErde[level]->DrawTile(mPositionTile, 0, 0);
   glBindTexture(GL_TEXTURE_2D, 0);
   ClientArrays(false);
   glDisable(GL_TEXTURE_2D);

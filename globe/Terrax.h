@@ -900,7 +900,6 @@ class C3DTerrax : public CTerraxParameter {
   CGL_PatchChild* mMarkers[2] = {nullptr, nullptr};
   CGL_PatchChild mPenMarker;      // from "TabMino"
   bool mPenMarkerReady = false;
-  CSegment mRampSegment{-1, -1, -1};  // the tile that carries the position ramp (DrawEarthOnly draws it)
 
   // The user legend.
 

@@ -126,7 +126,8 @@ bool C3DTerrax::GetPositionUnderPointer(int x, int y, double* longitude, double*
     Redraw();
     return false;
   }
-  if (!(tile == mRampSegment)) mRampSegment = tile;
+  // The position tile carries the ramp the bare-earth pass draws.
+  static_cast<CSegment&>(mPositionTile) = tile;
   mOpenGL->DrawEarthOnly();
   unsigned char rgb[3];
   if (!IsRampPixelNear(x, tools::ClientHeight() - 1 - y, rgb)) return false;  // GL rows count from the bottom
