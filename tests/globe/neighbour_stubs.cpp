@@ -71,7 +71,7 @@ void SetBackClipPlane() {
 }
 
 // What no part of the program has made its own yet.
-void C3DTerrax::SelectHoveredTown() { Record("SelectHoveredTown"); }
+void C3DTerrax::SelectHoveredTown() {}
 void C3DTerrax::Activate3DObject(const char* name, double, double) { Record(std::string("Activate3DObject ") + name); }
 #ifndef TERRAX_REAL_FRAME_TICK
 void C3DTerrax::Action(int zoomStep, int mode) { Record("Action " + S(zoomStep) + " " + S(mode)); }

@@ -11,6 +11,7 @@
 #include "globe/GlobalContext.h"
 #include "globe/Program.h"
 #include "interaction/Interaction.h"
+#include "globe/LineLayers.h"
 #include "tests/interaction/TerraxHarness.h"
 
 using neighbours::Called;
@@ -36,12 +37,12 @@ TEST(MouseButtons, AClickedButtonSetsItsOptionBitAndRunsItsCommand) {
   CTestGlobe& g = h.Globe();
   h.ClickElement("LegKan\xC3\xA4leBt", 1);
   EXPECT_TRUE(g.IsOption(LegKanaeleBt));
-  EXPECT_TRUE(Called("SetLineLayer 9 1"));
+  EXPECT_EQ(gLineLayers[9].visible, 1) << "the canals' line layer";
   EXPECT_FALSE(g.mObjectClicked);  // cleared by the release
   neighbours::Reset();
   h.ClickElement("LegKan\xC3\xA4leBt", 0);
   EXPECT_FALSE(g.IsOption(LegKanaeleBt));
-  EXPECT_TRUE(Called("SetLineLayer 9 0"));
+  EXPECT_EQ(gLineLayers[9].visible, 0);
 
   // The same name with the Windows-1252 umlaut is no button: no bit, no command.
   neighbours::Reset();
@@ -178,9 +179,9 @@ TEST(MouseButtons, ListRowsPlaceSignsAndLoadScenes) {
   g.mSzenenListe.SortSzenenListe(CSzenenListe::SORT_BY_NAME);
   ASSERT_EQ(g.mSzenenListe.mUserSzeneList.size(), 2u);
   Ui().selected["Szenenlist"] = 1;
-  neighbours::Reset();
+  const int stops = g.mTextureThread.Stops();
   h.ClickElement("Szenenlist", 0);
-  EXPECT_EQ(neighbours::gCalls.front(), "StopTextureThread");
+  EXPECT_GT(g.mTextureThread.Stops(), stops) << "the worker stopped for the scene";
   EXPECT_EQ(g.mSzenenListe.mSzeneGeladen, "Rhein");
   EXPECT_FLOAT_EQ(g.mTilt, 12);
   float lon = 0, lat = 0;
@@ -188,12 +189,12 @@ TEST(MouseButtons, ListRowsPlaceSignsAndLoadScenes) {
   EXPECT_NEAR(lon, 7, 1e-4);
   EXPECT_NEAR(lat, 50, 1e-4);
   // A row beyond the list loads nothing.
-  neighbours::Reset();
   g.mTilt = 0;
   Ui().selected["Szenenlist"] = 2;
+  const int stopsBefore = g.mTextureThread.Stops();
   h.ClickElement("Szenenlist", 0);
   EXPECT_FLOAT_EQ(g.mTilt, 0);
-  EXPECT_TRUE(CallsOf("StopTextureThread").empty());
+  EXPECT_EQ(g.mTextureThread.Stops(), stopsBefore);
 }
 
 // The release on the document list: a choice (not a drag of the list) activates the row the list
