@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/Debug.h"
+#include "globe/GlobeLabels.h"
 #include "globe/Program.h"
 #include "globe/Terrax.h"
 #include "interaction/PowerCurve.h"
@@ -244,7 +245,9 @@ void C3DTerrax::NormalizeHeading() {
   const bool upsideDown = mRotZ > 90.0 && mRotZ < 270.0;
   if (upsideDown == mLabelsUpsideDown) return;
   mLabelsUpsideDown = upsideDown;
-  mPlaceNames.mReversed = upsideDown ? 1 : 0;
+  // Both label lists turn: the place names and the user texts.
+  SetReadingDirection(mPlaceNames, mRotZ);
+  SetReadingDirection(mUserTexts, mRotZ);
   UpdateVisibleStrings();
 }
 

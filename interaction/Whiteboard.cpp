@@ -72,8 +72,11 @@ void C3DTerrax::PanelDrag(double dx, double dy) {
   }
   switch (mSmartBoardMode) {
     case SMARTBOARD_ZOOM: {
+      // A long upward stroke makes the factor zero or negative; the altitude never goes below the
+      // lowest one the view allows, or every later zoom would multiply 0.
+      const double lowest = std::max(static_cast<double>(mZoomMin), 0.3);
       const double altitude = tools::Altitude() * ((mMouseY - mPrevY) * 0.01 + 1.0);
-      tools::SetAltitude(std::clamp(altitude, static_cast<double>(mZoomMin), 12800.0));
+      tools::SetAltitude(std::clamp(altitude, lowest, 12800.0));
       Action(0, 1);
       mWheelStepMode = 0;
       break;

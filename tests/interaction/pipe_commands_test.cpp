@@ -92,6 +92,7 @@ TEST_F(PipeCommands, AHeadingTurnsTheCompassRingAndTheLabelsFollowIt) {
   Send("goto?r=180");
   EXPECT_TRUE(mGlobe->mLabelsUpsideDown);
   EXPECT_EQ(mGlobe->mPlaceNames.mReversed, 1);
+  EXPECT_EQ(mGlobe->mUserTexts.mReversed, 1);
   EXPECT_EQ(CallsOf("UpdateVisibleStrings").size(), 1u);
   Send("goto?r=200");
   EXPECT_EQ(CallsOf("UpdateVisibleStrings").size(), 1u) << "laid out again only when the flag changes";

@@ -113,6 +113,17 @@ TEST_F(Whiteboard, ZoomModeScalesTheAltitudeByTheVerticalDrag) {
   EXPECT_FLOAT_EQ(gContext.gZoomDistanceKm, 12800);
 }
 
+TEST_F(Whiteboard, ZoomModeNeverReachesAltitudeZeroWithoutAMinimum) {
+  mGlobe->mSmartBoardMode = SMARTBOARD_ZOOM;
+  mGlobe->mZoomMin = 0;  // the satellite map has no zoom minimum
+  gContext.gZoomDistanceKm = 1000;
+  mGlobe->LeftButtonDown(Point(100, 300));
+  Drag(100, 150);  // one step of 150 pixels upward: factor -0.5
+  EXPECT_FLOAT_EQ(gContext.gZoomDistanceKm, 0.3f);
+  Drag(100, 250);  // a later zoom still moves the view
+  EXPECT_GT(gContext.gZoomDistanceKm, 0.3f);
+}
+
 TEST_F(Whiteboard, MoveModeTurnsOnlyOnceTheFadeInEnded) {
   Ui().knots.insert("SmartCtrlKnot");
   mGlobe->mSmartBoardMode = SMARTBOARD_MOVE;
