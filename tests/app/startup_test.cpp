@@ -134,6 +134,8 @@ int32_t RecordingSendCommand(uint32_t code, void* data) {
       return 0;
     case EZ3DcomActivateKnot:
       gCommands.push_back(std::string("knot ") + static_cast<const char*>(data));
+      // In the neighbours' record too, to be ordered against their calls.
+      standins::gCalls.push_back(std::string("knot ") + static_cast<const char*>(data));
       return 1;
     case EZ3DcomGetBoxSize:
       r->mX = 202;
@@ -198,12 +200,13 @@ TEST_F(InitObjectsTest, StagesInOrderWithTheLoadBar) {
   // The texture worker starts before the pipe server thread, the globe view comes last.
   std::vector<std::string> order;
   for (const std::string& c : standins::gCalls) {
-    if (c == "StartTextureThread" || c == "CreatePipe" || c == "ShowMainKnot" || c == "EndControlDrag" ||
+    if (c == "StartTextureThread" || c == "CreatePipe" || c == "knot MainKnot" || c == "EndControlDrag" ||
         c == "Action")
       order.push_back(c);
   }
-  EXPECT_EQ(order, (Calls{"EndControlDrag", "StartTextureThread", "Action", "CreatePipe", "ShowMainKnot"}));
-  EXPECT_EQ(standins::gCalls.back(), "ShowMainKnot");
+  EXPECT_EQ(order, (Calls{"EndControlDrag", "StartTextureThread", "Action", "CreatePipe", "knot MainKnot"}));
+  EXPECT_EQ(standins::gCalls.back(), "knot MainKnot");
+  EXPECT_EQ(mGlobe->mRenderMode, 0) << "the globe's frames are drawn from now on";
   EXPECT_TRUE(mGlobe->IsOption(OPTION_TEXTHREAD));
   EXPECT_NEAR(mGlobe->mTransZ, 12000 / 255.12 - 35, 1e-9);
   ASSERT_NE(gPenObject, nullptr);

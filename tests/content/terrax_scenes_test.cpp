@@ -267,15 +267,9 @@ TEST_F(TerraxScenes, ASceneSavedAndAppliedAgainGivesTheSameGlobe) {
   EXPECT_GT(red, 100);
   EXPECT_EQ(different, 0);
 
-  // The steps of applying in their order.
+  // The steps of applying in their order, by what each leaves: the old filled shapes went before
+  // the scene's came; the legend's rows were all hidden, then the scene's shown, then the box fitted.
   EXPECT_EQ(mGlobe.mMapType, 1);
-  const std::vector<std::string> order = {"ClearTessObjects", "HideUserLegendEntries", "ShowUserLegendEntry 0 2",
-                                          "ShowUserLegendEntry 1 9", "UpdateUserLegendBox"};
-  size_t at = 0;
-  for (const std::string& call : neighbours::gCalls)
-    if (at < order.size() && call.compare(0, order[at].size(), order[at]) == 0) ++at;
-  EXPECT_EQ(at, order.size()) << "missing or out of order: " << (at < order.size() ? order[at] : "");
-  // The old filled shapes went before the scene's came.
   EXPECT_EQ(std::count(mGlobe.mTessObjects.begin(), mGlobe.mTessObjects.end(), stale), 0);
   EXPECT_EQ(mGlobe.mTessObjects.size(), shapes);
   // The user legend's rows: all hidden, then the scene's two shown, the box fitted to them.
@@ -318,6 +312,7 @@ TEST_F(TerraxScenes, TheLayersOfASceneAreTheOnlyOnesOnAndEachRowDoesItsAction) {
   mGlobe.mViewChanged = false;
   for (int byte = 1; byte <= 8; ++byte) mGlobe.mTownDrawState[byte] = 1;
   gStreamingRequested = false;
+  mGlobe.mLevel = -1;
   mGlobe.LoadSzeneFile(file.c_str());
   for (const SSceneLayer& layer : kSceneLayers)
     EXPECT_EQ(mGlobe.IsOption(layer.mOption), layer.mOption == OPTION_POLITICAL_BORDERS ||
@@ -348,7 +343,11 @@ TEST_F(TerraxScenes, TheLayersOfASceneAreTheOnlyOnesOnAndEachRowDoesItsAction) {
   EXPECT_DOUBLE_EQ(mGlobe.mRotX, 0.0);
   EXPECT_FLOAT_EQ(gContext.gZoomDistanceKm, altitude);
   EXPECT_TRUE(mGlobe.mViewChanged) << "the view is set anew";
-  EXPECT_EQ(neighbours::CallsOf("GetLevelParams").size(), 1u);
+  // The level is the one of the altitude.
+  const int level = mGlobe.mLevel;
+  EXPECT_NE(level, -1);
+  mGlobe.mLevel = -1;
+  EXPECT_EQ(mGlobe.GetLevelParams(), level);
 }
 
 TEST_F(TerraxScenes, TheBaseMapOfTheSceneComesBack) {
@@ -454,7 +453,8 @@ TEST_F(TerraxScenes, ASceneWithoutDrawingsRemovesDrawingsAndPolygonsAndKeepsTheP
   EXPECT_EQ(mGlobe.mSignList.Count(), 0);
   EXPECT_EQ(mGlobe.mUserLegendList.Count(), 0);
   EXPECT_EQ(mGlobe.mUserTexts.Count(), 0);
-  EXPECT_EQ(neighbours::CallsOf("ShowUserLegendEntry").size(), 0u);
+  for (const testui::SCall& c : testui::Ui().CallsOf(EZ3DcomActivate))
+    EXPECT_NE(c.name.compare(0, 9, "UsrLegBox"), 0) << "no legend row is shown: " << c.name;
 }
 
 TEST_F(TerraxScenes, SavingWithoutADocumentWritesNoneAndAFailedSaveIsTold) {

@@ -131,7 +131,10 @@ TEST_F(InterfaceState, TheStepsRunInTheirOrder) {
   mGlobe.SetOption(OPTION_PROFILE, true);
   mGlobe.SetOption(OPTION_RAILS, true);
   mGlobe.SetOption(OPTION_LEG_BERGE, true);
+  mGlobe.mPlaceNames.mVisible.push_back(nullptr);  // a shown label of before
   mGlobe.SetTerraxFlags();
+  // The labels shown are worked out again for the name categories: there are none.
+  EXPECT_TRUE(mGlobe.mPlaceNames.mVisible.empty());
   // First every button of the legend map, in name order, to its option bit.
   std::map<std::string, int> legend;
   for (const SButtonName* row = kLegendButtonTable; row->mName; ++row) legend[row->mName] = row->mId;
@@ -165,15 +168,7 @@ TEST_F(InterfaceState, TheStepsRunInTheirOrder) {
       "UI DisableChild UsrLegGreyBt",
       "UI SetButtonState SelectLegUsrBt 0",
       "UI SetButtonState SelectLegStdBt 1",
-      // The eight name categories, each followed by the label visibility.
-      "UpdateVisibleStrings",
-      "UpdateVisibleStrings",
-      "UpdateVisibleStrings",
-      "UpdateVisibleStrings",
-      "UpdateVisibleStrings",
-      "UpdateVisibleStrings",
-      "UpdateVisibleStrings",
-      "UpdateVisibleStrings",
+      // (The eight name categories, each followed by the label visibility, send nothing.)
       "UI SetButtonState KilometerBt 1",
       "UI SetButtonState MeilenBt 0",
       "UI SetBoxRect UsrLegend 50",  // the user legend's box fits its rows (none)
@@ -264,6 +259,7 @@ TEST_F(InterfaceState, TownsReliefLayersAndNameCategoriesFollowTheirOptions) {
     label->mFlags |= LABEL_ENABLED;
   }
   SetLineLayerVisible(3, true);
+  mGlobe.mPlaceNames.mVisible.push_back(nullptr);  // a shown label of before
   mGlobe.SetTerraxFlags();
   for (int i = 0; i < 256; ++i) EXPECT_EQ(mGlobe.mTownDrawState[i], i == 5 ? 1 : 0) << i;
   // The relief option is off: no patch counts as built.
@@ -278,7 +274,8 @@ TEST_F(InterfaceState, TownsReliefLayersAndNameCategoriesFollowTheirOptions) {
   EXPECT_TRUE(label->mFlags & LABEL_ENABLED);
   EXPECT_FALSE(label->GetNextElem()->mFlags & LABEL_ENABLED);
   EXPECT_FALSE(label->GetNextElem()->GetNextElem()->mFlags & LABEL_ENABLED);
-  EXPECT_EQ(CallsOf("UpdateVisibleStrings").size(), 8u);
+  // The labels shown are worked out again after the categories: the enabled one has no letters.
+  EXPECT_TRUE(mGlobe.mPlaceNames.mVisible.empty());
 
   neighbours::Reset();
   mGlobe.SetOption(OPTION_PROFILE, true);
