@@ -55,7 +55,7 @@ class CGL_DrawLine : public CList<CVertexList>, public CGL_Object {
   int32_t mColorIndex = 0;
   CVertexList* mCurrentLine = nullptr;
   float mWidth = 1;
-  float mLineColor[4] = {0, 0, 0, 1};  // for new strokes
+  float mLineColor[4] = {0, 0, 1, 1};  // for new strokes: blue, the colour the drawing starts in
   CGL_TessObject* mCurrentShape = nullptr;
 
  private:
