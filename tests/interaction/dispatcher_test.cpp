@@ -1080,7 +1080,9 @@ TEST_F(Dispatcher, TheScreenshotIsWrittenAsAJpegPicture) {
     h.ClickElement("SaveScreenBt", 1);
     const std::string written = chosen.back() == 'G' ? chosen : chosen + ".jpg";
     EXPECT_TRUE(CFileIO::Exists(written.c_str()));
-    EXPECT_TRUE(Called("DrawSceneForCapture"));
+    // A JPEG picture (the capture frame's content is the frame composition's to check).
+    const std::string head = testsupport::ReadFile(written);
+    EXPECT_EQ(head.substr(0, std::min<size_t>(3, head.size())), std::string("\xFF\xD8\xFF", 3));
     EXPECT_FALSE(gModalActive);
   }
 }
