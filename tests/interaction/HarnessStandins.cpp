@@ -1,5 +1,5 @@
 // The window harness's globe points: the colour pass of the program's position reader paints the
-// tile under the pointer about the pointer.
+// tile under the pointer about the pointer, the bare-earth pass that tile's position ramp.
 #include "tests/interaction/HarnessStandins.h"
 
 #include <algorithm>
@@ -94,7 +94,33 @@ void RampPickPass(COpenGL&) {
   });
 }
 
+// The ramp of the position tile (the tile the pick found) about the pointer: row i and column j of
+// the tile as (i, j, 255), the rest black.
+void RampEarthPass() {
+  PaintAboutPointer([](double lon, double lat, unsigned char* rgb) {
+    const CSegment tile = RampTileOf(lon, lat);
+    if (!(tile == static_cast<const CSegment&>(Terrax3D->mPositionTile))) return;
+    double west = 0, north = 0, width = 0, height = 0;
+    Terrax3D->mErde[0]->GetTileRect(tile, west, north, width, height);
+    rgb[0] = static_cast<unsigned char>(std::min(255.0, std::floor((north - lat) / height * 256 + 0.5)));
+    rgb[1] = static_cast<unsigned char>(std::min(255.0, std::floor((lon - west) / width * 256 + 0.5)));
+    rgb[2] = 255;
+  });
+}
+
 }  // namespace
+
+// The bare-earth pass the position reader asks for (COpenGL::DrawEarthOnly): the harness has no
+// camera that puts the globe's tiles where gPointUnder says, so the calls are linked to this
+// (CMakeLists.txt wraps the symbol). Without the ramp no point is found.
+extern "C" void __wrap__ZN7COpenGL13DrawEarthOnlyEv(COpenGL*) {
+  if (gRampUsed && Terrax3D && Terrax3D->mErde[0]) {
+    RampEarthPass();
+    return;
+  }
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+}
 
 void UsePositionRamp(C3DTerrax& globe) {
   if (!globe.mErde[0]) globe.mErde[0] = new CGL_EllipsoidPatched;

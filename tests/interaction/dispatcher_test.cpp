@@ -1080,7 +1080,9 @@ TEST_F(Dispatcher, TheScreenshotIsWrittenAsAJpegPicture) {
     h.ClickElement("SaveScreenBt", 1);
     const std::string written = chosen.back() == 'G' ? chosen : chosen + ".jpg";
     EXPECT_TRUE(CFileIO::Exists(written.c_str()));
-    EXPECT_TRUE(Called("DrawSceneForCapture"));
+    // A JPEG picture (the capture frame's content is the frame composition's to check).
+    const std::string head = testsupport::ReadFile(written);
+    EXPECT_EQ(head.substr(0, std::min<size_t>(3, head.size())), std::string("\xFF\xD8\xFF", 3));
     EXPECT_FALSE(gModalActive);
   }
 }
@@ -1140,12 +1142,19 @@ TEST_F(Dispatcher, HeldButtonsRepeatUntilTheRelease) {
     Ui().hovered = 1;
     Ui().clickName = "PfeilLinksBt";
     Ui().clickFlags = 1;
+    CTestGlobe& g = h.Globe();
+    // Each tick turns the globe by RotateGlobe(-0.5, 0): a quarter degree westwards at the equator.
+    const double start = g.mRotY;
+    const auto turned = [&] { return std::remainder(start - g.mRotY, 360.0); };
     h.Press(1250, 300);
     h.Ticks(3);
-    EXPECT_EQ(CallsOf("RotateGlobe"), std::vector<std::string>(3, "RotateGlobe -0.5 0"));
+    // (The frame tick's glide adds the turn's speed on top.)
+    EXPECT_GE(turned(), 0.75 - 1e-4);
+    EXPECT_EQ(g.mRotVelocityY, -0.25f) << "every held tick turns again";
     h.Release(-10, 900);
     h.Ticks(3);
-    EXPECT_EQ(CallsOf("RotateGlobe").size(), 3u);
+    EXPECT_GT(g.mRotVelocityY, -0.25f) << "the held turn stops: only the glide goes on and slows";
+    EXPECT_LE(g.mRotVelocityY, 0.0f);
   }
   {
     CTerraxHarness h;

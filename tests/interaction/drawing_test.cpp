@@ -27,6 +27,25 @@ constexpr double kRadius = 25;
 constexpr double kDegrees = neighbours::kRampStep;
 constexpr double kSceneUnits = kRadius * kDegrees * M_PI / 180 * 1.5;
 
+// The test's view, kept apart from the GL state: the program's frames set their own camera.
+struct SView {
+  GLdouble modelview[16], projection[16];
+  GLint viewport[4];
+};
+SView gView;
+
+// Puts the test's view into the GL state, for drawing the strokes.
+void ApplyView() {
+  glMatrixMode(GL_PROJECTION);
+  glLoadMatrixd(gView.projection);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadMatrixd(gView.modelview);
+  glViewport(gView.viewport[0], gView.viewport[1], gView.viewport[2], gView.viewport[3]);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+}
+
 // An orthographic view of the globe, 60 units across, with the longitude at the centre of the
 // window and the equator across its middle; the globe's centre at the eye's origin.
 void View(double centreLon) {
@@ -37,9 +56,10 @@ void View(double centreLon) {
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
   glRotated(90 - centreLon, 0, 1, 0);
-  glDisable(GL_LIGHTING);
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
+  glGetDoublev(GL_MODELVIEW_MATRIX, gView.modelview);
+  glGetDoublev(GL_PROJECTION_MATRIX, gView.projection);
+  glGetIntegerv(GL_VIEWPORT, gView.viewport);
+  ApplyView();
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
@@ -47,15 +67,10 @@ void View(double centreLon) {
 // The globe point under a window point (pixels from the top left), as the position reader finds
 // it for the view: false beside the globe.
 bool PointUnder(int x, int y, double* lon, double* lat) {
-  GLdouble mv[16], pr[16];
-  GLint vp[4];
-  glGetDoublev(GL_MODELVIEW_MATRIX, mv);
-  glGetDoublev(GL_PROJECTION_MATRIX, pr);
-  glGetIntegerv(GL_VIEWPORT, vp);
   const double wx = x + 0.5, wy = kSize - y - 0.5;
   double n[3], f[3];
-  gluUnProject(wx, wy, 0, mv, pr, vp, &n[0], &n[1], &n[2]);
-  gluUnProject(wx, wy, 1, mv, pr, vp, &f[0], &f[1], &f[2]);
+  gluUnProject(wx, wy, 0, gView.modelview, gView.projection, gView.viewport, &n[0], &n[1], &n[2]);
+  gluUnProject(wx, wy, 1, gView.modelview, gView.projection, gView.viewport, &f[0], &f[1], &f[2]);
   const double d[3] = {f[0] - n[0], f[1] - n[1], f[2] - n[2]};
   const double a = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
   const double b = 2 * (n[0] * d[0] + n[1] * d[1] + n[2] * d[2]);
@@ -76,6 +91,7 @@ CVector3<double> SpherePoint(double lon, double lat) {
 
 // The frame's pen drawings and filled polygons, read back.
 testsupport::CPixels Draw(C3DTerrax& g) {
+  ApplyView();
   glClear(GL_COLOR_BUFFER_BIT);
   g.DrawDrawLines();
   glDisable(GL_LIGHTING);

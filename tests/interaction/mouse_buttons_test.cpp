@@ -294,7 +294,8 @@ TEST(MouseButtons, AClickOnTheGlobeClosesTheMenusOrStartsAPendingFlight) {
   EXPECT_TRUE(Ui().Sent(EZ3DcomResetRadioGroup, "ToolButton"));
   EXPECT_TRUE(Ui().Sent(EZ3DcomResetRadioGroup, "LegendeButton"));
   EXPECT_TRUE(Ui().Sent(EZ3DcomResetButton, "OptionenButton"));
-  EXPECT_EQ(CallsOf("DrawFrame").size(), 3u);  // the press's frame and the release's, in both buffers
+  // The press's frame and the release's, in both buffers: each draws the interface once.
+  EXPECT_EQ(Ui().CallsOf(EZ3DcomDraw).size(), 3u);
 
   neighbours::Reset();
   Ui().ClearCalls();
