@@ -64,6 +64,21 @@ inline std::string Towns(int32_t count, const std::vector<std::string>& records)
   return fakeserver::ImsgReply(fakeserver::IMESSAGE_TOWNS, data);
 }
 
+// Data around (10, 50) spread over span degrees: a border along 50 + span / 2, a river along
+// 10 - span / 2, a capital at (10 + span / 2, 50 - span / 2).
+struct SPlacedOverlays {
+  double span;
+  std::vector<fakeserver::Polyline> border, river;
+  std::vector<fakeserver::Town> town;
+  explicit SPlacedOverlays(double s) : span(s) {
+    const float f = static_cast<float>(s);
+    border = {{101, {{10 - f, 50 + f / 2, 0}, {10 + f, 50 + f / 2, 0}}}};
+    river = {{202, {{10 - f / 2, 50 - f, 0}, {10 - f / 2, 50 + f, 0}}}};
+    town = {MakeTown(303, "Ort", 600000, 10 + f / 2, 50 - f / 2, 1)};
+    town[0].height = 0;
+  }
+};
+
 inline const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
 }  // namespace replies

@@ -161,20 +161,6 @@ class TerraxOverlays : public ::testing::Test {
   plat::RECT savedClient{0, 0, 0, 0};
 };
 
-// Data around (10, 50) spread over span degrees: a border along 50 + span / 2, a river along
-// 10 - span / 2, a capital at (10 + span / 2, 50 - span / 2).
-struct SData {
-  std::vector<fakeserver::Polyline> border, river;
-  std::vector<fakeserver::Town> town;
-  explicit SData(double span) {
-    const float f = static_cast<float>(span);
-    border = {{101, {{10 - f, 50 + f / 2, 0}, {10 + f, 50 + f / 2, 0}}}};
-    river = {{202, {{10 - f / 2, 50 - f, 0}, {10 - f / 2, 50 + f, 0}}}};
-    town = {MakeTown(303, "Ort", 600000, 10 + f / 2, 50 - f / 2, 1)};
-    town[0].height = 0;
-  }
-};
-
 TEST_F(TerraxOverlays, BorderRiverAndTownLieWhereTheirCoordinatesSayAtTwoLevels) {
   UseTestContext(400, 400);
   auto font = std::make_unique<overlay::SWhiteFont>(8, 12, 12);
@@ -191,7 +177,7 @@ TEST_F(TerraxOverlays, BorderRiverAndTownLieWhereTheirCoordinatesSayAtTwoLevels)
   } cases[] = {{3, 700, 1.0}, {7, 40, 0.05}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
-    const SData data(c.span);
+    const replies::SPlacedOverlays data(c.span);
     CSegment tile;
     SetLonLat(tile, c.level, 10, 50);
     server.SetPolylines(0, c.level, tile.x, tile.y, data.border);
@@ -250,7 +236,7 @@ TEST_F(TerraxOverlays, OneFrameOf1280x800WithEveryOverlayOn) {
   for (int i = 0; i < kLineLayerCount; ++i) g.SetLineLayer(i, true);
   const int level = 3;
   const float zoomKm = 700;
-  const SData data(1.0);
+  const replies::SPlacedOverlays data(1.0);
   CSegment tile;
   SetLonLat(tile, level, 10, 50);
   server.SetPolylines(0, level, tile.x, tile.y, data.border);
