@@ -17,6 +17,7 @@
 #include "content/WinHttp.h"
 #include "globe/FlagFiles.h"
 #include "globe/GlobalContext.h"
+#include "globe/LineLayers.h"
 #include "globe/Program.h"
 #include "graphics/Host.h"
 #include "interaction/Interaction.h"
@@ -33,17 +34,6 @@ using testui::CTerraxHarness;
 using testui::Ui;
 
 namespace {
-
-// The calls, in this order (others may come between them).
-::testing::AssertionResult InOrder(const std::vector<std::string>& lines) {
-  size_t at = 0;
-  for (const std::string& c : neighbours::gCalls)
-    if (at < lines.size() && c == lines[at]) ++at;
-  if (at == lines.size()) return ::testing::AssertionSuccess();
-  std::string all;
-  for (const std::string& c : neighbours::gCalls) all += "\n  " + c;
-  return ::testing::AssertionFailure() << "missing \"" << lines[at] << "\" in:" << all;
-}
 
 float CentreLon(const C3DTerrax& g) {
   float lon = 0, lat = 0;
@@ -65,6 +55,25 @@ CVertexList* AddStroke(C3DTerrax& g, int colourIndex) {
   s->AddVertex(101, -40, 0, 0.5);
   g.mDrawLine.AppendVertexList(s);
   return s;
+}
+
+// Line tiles of these layers at tile 0/0 of level 0, held by the globe's list (not fetched).
+void AddLineTiles(CTerraxHarness& h, std::vector<int32_t> layers) {
+  CLineSegmentList& list = h.Globe().mLineSegmentList;
+  list.CreateLineTiles({CSegment(0, 0, 0)}, 0, layers.data(), static_cast<int>(layers.size()));
+  list.ClearNewSegments();
+  ASSERT_EQ(list.mSegmentList.size(), layers.size());
+}
+
+// The list's visible labels as a stale frame left them: every label, glyphs or none.
+void SeedStaleVisibility(CGL_StringList& list) {
+  list.mVisible.clear();
+  for (CGL_TextString* l = list.mFirst; l; l = l->GetNextElem()) list.mVisible.push_back(l);
+  ASSERT_FALSE(list.mVisible.empty());
+}
+// The visible labels were computed anew: the fixtures' labels have no glyph, so none is shown.
+void ExpectVisibilityRecomputed(const CGL_StringList& list) {
+  EXPECT_TRUE(list.mVisible.empty()) << "the visible labels are computed anew";
 }
 
 // The label categories of the name buttons.
@@ -178,7 +187,6 @@ std::vector<SCase> Cases() {
   auto add = [&](int id, const char* name, bool pressed, FCheck check, FSetup setup = nullptr) {
     cases.push_back(SCase{id, name, pressed, std::move(check), std::move(setup)});
   };
-  auto calls = [](std::vector<std::string> lines) { return [lines](CTerraxHarness&) { EXPECT_TRUE(InOrder(lines)); }; };
 
   // Line layers, with the texture worker stopped first.
   const struct {
@@ -188,27 +196,62 @@ std::vector<SCase> Cases() {
   } layers[] = {{5, "LegNebenflBt", 10}, {9, "LegStaatsGrBt", 0}, {18, "LegRegionGrBt", 1}, {22, "LegAutobahnBt", 3},
                 {23, "LegFernstrBt", 4},  {24, "LegHauptstrBt", 5},  {25, "LegSonstigeBt", 6},  {26, nullptr, 7},
                 {27, "LegEinbahnBt", 11}};
-  for (const auto& l : layers)
-    add(l.id, l.name, true, calls({"StopTextureThread", "SetLineLayer " + std::to_string(l.layer) + " 1"}));
-  add(9, "LegStaatsGrBt", false, calls({"StopTextureThread", "SetLineLayer 0 0"}));
+  // On: the layer shows and every tile is fetched anew; off: the layer is hidden and its tiles go.
+  for (const auto& l : layers) {
+    const int layer = l.layer;
+    add(l.id, l.name, true,
+        [layer](CTerraxHarness& h) {
+          EXPECT_EQ(gLineLayers[layer].visible, 1);
+          EXPECT_TRUE(gStreamingRequested) << "the tiles are fetched anew";
+          EXPECT_TRUE(h.Globe().mLineSegmentList.mSegmentList.empty());
+        },
+        [layer](CTerraxHarness& h) {
+          SetLineLayerVisible(layer, false);
+          gStreamingRequested = false;
+          AddLineTiles(h, {layer});
+        });
+  }
+  add(9, "LegStaatsGrBt", false,
+      [](CTerraxHarness& h) {
+        EXPECT_EQ(gLineLayers[0].visible, 0);
+        ASSERT_EQ(h.Globe().mLineSegmentList.mSegmentList.size(), 1u) << "only the border tile goes";
+        EXPECT_TRUE(h.Globe().mLineSegmentList.ContainsLineTile(CSegment(0, 0, 0), 3));
+      },
+      [](CTerraxHarness& h) {
+        SetLineLayerVisible(0, true);
+        AddLineTiles(h, {0, 3});
+      });
 
   add(19, "LegUrbanBt", true, [](CTerraxHarness& h) {
     EXPECT_TRUE(h.Globe().mSprawls.mFlags & OBJ_VISIBLE);
-    EXPECT_TRUE(Called("DrawFrame"));
+    EXPECT_FALSE(Ui().CallsOf(EZ3DcomDraw).empty()) << "a frame is drawn";
   });
   add(19, "LegUrbanBt", false, [](CTerraxHarness& h) { EXPECT_FALSE(h.Globe().mSprawls.mFlags & OBJ_VISIBLE); },
       [](CTerraxHarness& h) { h.Globe().mSprawls.mFlags |= OBJ_VISIBLE; });
   const char* towns[] = {"Leg3MillionBt", "Leg1bis3MillBt", "Leg500000Bt", "Leg100000Bt", "Leg20000Bt", "LegU20000Bt"};
-  for (int i = 0; i < 6; ++i) add(28 + i, towns[i], true, calls({"SetDisplayOption " + std::to_string(28 + i) + " 1"}));
-  add(34, "LegFlugh\xC3\xA4" "fenBt", true, calls({"SetDisplayOption 34 1", "ReloadAllSegments"}));
+  // The town classes' draw states are bytes 1 to 6; the airports' byte 8, with every tile fetched anew.
+  for (int i = 0; i < 6; ++i)
+    add(28 + i, towns[i], true, [i](CTerraxHarness& h) { EXPECT_EQ(h.Globe().mTownDrawState[1 + i], 1); },
+        [i](CTerraxHarness& h) { h.Globe().mTownDrawState[1 + i] = 0; });
+  add(34, "LegFlugh\xC3\xA4" "fenBt", true,
+      [](CTerraxHarness& h) {
+        EXPECT_EQ(h.Globe().mTownDrawState[8], 1);
+        EXPECT_TRUE(gStreamingRequested);
+      },
+      [](CTerraxHarness& h) {
+        h.Globe().mTownDrawState[8] = 0;
+        gStreamingRequested = false;
+      });
 
   // Base maps.
-  for (const char* name : {"PhysischKbt", "SmTerraxPhyBt"}) add(35, name, true, calls({"SetMapType 0"}));
-  for (const char* name : {"SatbildBt", "SmTerraxSatBt"}) add(36, name, true, calls({"SetMapType 1"}));
-  add(41, "PolitischKbt", true, calls({"SetMapType 6"}));
-  add(145, "TerraxenButtonSB", true, calls({"SetMapType 0"}), [](CTerraxHarness& h) { h.Globe().mMapType = 1; });
-  add(229, "SmPhySatBt", true, calls({"SetMapType 1"}), [](CTerraxHarness& h) { h.Globe().mMapType = 0; });
-  add(229, "SmPhySatBt", true, calls({"SetMapType 0"}), [](CTerraxHarness& h) { h.Globe().mMapType = 6; });
+  auto mapType = [](int type) { return [type](CTerraxHarness& h) { EXPECT_EQ(h.Globe().mMapType, type); }; };
+  auto from = [](int type) { return [type](CTerraxHarness& h) { h.Globe().mMapType = type; }; };
+  for (const char* name : {"PhysischKbt", "SmTerraxPhyBt"}) add(35, name, true, mapType(0), from(1));
+  for (const char* name : {"SatbildBt", "SmTerraxSatBt"}) add(36, name, true, mapType(1), from(0));
+  add(41, "PolitischKbt", true, mapType(6), from(0));
+  add(145, "TerraxenButtonSB", true, mapType(0), from(1));
+  add(229, "SmPhySatBt", true, mapType(1), from(0));
+  add(229, "SmPhySatBt", true, mapType(0), from(6));
 
   // Name labels: the button's categories follow it, the others stay.
   const struct {
@@ -227,9 +270,9 @@ std::vector<SCase> Cases() {
               const bool on = (l->mFlags & LABEL_ENABLED) != 0;
               EXPECT_EQ(on, mine.count(l->mKind) ? pressed : !pressed) << "kind " << l->mKind;
             }
-            EXPECT_TRUE(Called("UpdateVisibleStrings"));
+            ExpectVisibilityRecomputed(h.Globe().mPlaceNames);
             // The canals have no label category of their own but their line layer.
-            EXPECT_EQ(Called(std::string("SetLineLayer 9 ") + (pressed ? "1" : "0")), id == 52);
+            EXPECT_EQ(gLineLayers[9].visible, id == 52 ? pressed : !pressed);
           },
           [pressed](CTerraxHarness& h) {
             for (uint32_t kind = 1; kind <= 22; ++kind) {
@@ -237,6 +280,8 @@ std::vector<SCase> Cases() {
               l->mKind = kind;
               if (!pressed) l->mFlags |= LABEL_ENABLED;
             }
+            SeedStaleVisibility(h.Globe().mPlaceNames);
+            SetLineLayerVisible(9, !pressed);
           });
     }
   }
@@ -297,12 +342,14 @@ std::vector<SCase> Cases() {
           EXPECT_EQ(turns[0].name, "TerraxRing");
           EXPECT_EQ(turns[0].floats.at(0), 0.0f);
           EXPECT_EQ(h.Globe().mPlaceNames.mReversed, 0);
-          EXPECT_TRUE(Called("UpdateVisibleStrings"));
+          ExpectVisibilityRecomputed(h.Globe().mPlaceNames);
         },
         [](CTerraxHarness& h) {
           h.Globe().mRotZ = 200;
           h.Globe().mRingAngle = -200;
           h.Globe().mPlaceNames.mReversed = 1;
+          h.Globe().mPlaceNames.NewLabel()->mFlags |= LABEL_ENABLED;
+          SeedStaleVisibility(h.Globe().mPlaceNames);
         });
   }
 
@@ -371,7 +418,6 @@ std::vector<SCase> Cases() {
   add(98, "PrintScreenBt", true,
       [](CTerraxHarness& h) {
         EXPECT_EQ(h.Globe().mDrucker.mUserLegend, &h.Globe().mUserLegendList);
-        EXPECT_TRUE(Called("DrawSceneForCapture"));
         // The frame is printed upright, its width and height cut to multiples of 16, input blocked.
         EXPECT_EQ(gFrame.printed, std::vector<std::string>{"Velmora Terrax 800x1280 blocked"});
         EXPECT_FALSE(gModalActive);
@@ -385,7 +431,6 @@ std::vector<SCase> Cases() {
     EXPECT_EQ(gFrame.dialogs[0].pattern, "*.jpg");
     EXPECT_TRUE(gFrame.blockedInDialog);
     EXPECT_FALSE(gModalActive);
-    EXPECT_TRUE(CallsOf("DrawSceneForCapture").empty());  // cancelled
   });
 
   for (int id = 101; id <= 104; ++id) {
@@ -431,7 +476,17 @@ std::vector<SCase> Cases() {
         h.Globe().mStiftMode = ESTIFT_PEN;
         Ui().buttons["PenButton"] = 1;
       });
-  add(231, "SmTrashLastBt", true, calls({"DeleteSelected"}));
+  // The pen's newest drawing is taken back.
+  add(231, "SmTrashLastBt", true,
+      [](CTerraxHarness& h) {
+        EXPECT_EQ(h.Globe().mDrawLine.GetLineCount(), 1);
+        EXPECT_EQ(h.Globe().mDrawLine.GetLast()->mColorIndex, 1);
+      },
+      [](CTerraxHarness& h) {
+        h.Globe().mStiftMode = 0;
+        AddStroke(h.Globe(), 1);
+        AddStroke(h.Globe(), 2);
+      });
 
   // The trash: answered No, nothing goes; the button is released 15 ticks later either way.
   for (int id : {110, 183, 230, 245}) {
@@ -443,7 +498,7 @@ std::vector<SCase> Cases() {
           EXPECT_EQ(h.mBoxes.Boxes()[0].flags & plat::MB_YESNO, static_cast<unsigned>(plat::MB_YESNO));
           EXPECT_EQ(h.Globe().mDrawLine.GetLineCount(), 1);
           EXPECT_EQ(h.Globe().mSignList.Count(), 1);
-          EXPECT_TRUE(CallsOf("ClearTessObjects").empty());
+          EXPECT_EQ(h.Globe().mTessObjects.size(), 1u) << "the filled areas stay";
           ASSERT_EQ(h.Globe().mEvents.Events().size(), 1u);
           EXPECT_STREQ(h.Globe().mEvents.Events()[0].mButtonRelease->mName, "MinoMuellBt");
           EXPECT_EQ(h.Globe().mEvents.Events()[0].mButtonRelease->mTicks, 15);
@@ -451,6 +506,7 @@ std::vector<SCase> Cases() {
         [](CTerraxHarness& h) {
           AddStroke(h.Globe(), 0);
           h.Globe().mSignList.AddTail(new SSignPos);
+          h.Globe().mTessObjects.push_back(new CGL_TessObject);
           h.mBoxes.Script({plat::IDNO});
         });
   }
@@ -465,7 +521,7 @@ std::vector<SCase> Cases() {
         EXPECT_EQ(g.mUserLegendList.Count(), 0);
         ExpectMeasureCleared(h);
         EXPECT_TRUE(g.mTessObjects.empty());
-        EXPECT_TRUE(Called("UpdateVisibleStrings"));
+        ExpectVisibilityRecomputed(g.mUserTexts);
         EXPECT_TRUE(Ui().Sent(EZ3DcomDeactivate, "UsrLegBox01")) << "the user legend's rows are hidden";
         ASSERT_EQ(Ui().boxEdges["UsrLegend"].size(), 4u);
         EXPECT_FLOAT_EQ(Ui().boxEdges["UsrLegend"][3], 50) << "its box fits no row";
@@ -478,6 +534,7 @@ std::vector<SCase> Cases() {
         g.mSignList.AddTail(new SSignPos);
         g.mSelectedSign = g.mSignList.mLast;
         g.mUserTexts.AddUserText("Hier", nullptr, 1, 2, 0.1, 0, false);
+        SeedStaleVisibility(g.mUserTexts);
         g.mUserLegendList.AddTail(new CUserLegendInfo(1, "Fluss"));
         h.mBoxes.Script({plat::IDYES});
       });
@@ -534,9 +591,13 @@ std::vector<SCase> Cases() {
   // Relief scale.
   for (int id = 141; id <= 144; ++id) {
     const std::string name = "Prof" + std::to_string((id - 140) * 100) + "%Bt";
-    add(id, Keep(name.c_str()), true, [id](CTerraxHarness&) {
+    add(id, Keep(name.c_str()), true, [id](CTerraxHarness& h) {
       EXPECT_EQ(gContext.gProfileScale, static_cast<float>(id - 140));
-      EXPECT_TRUE(InOrder({"StopTextureThread", "ReloadAllSegments"}));
+      EXPECT_TRUE(gStreamingRequested) << "every tile is fetched anew";
+      EXPECT_TRUE(h.Globe().mLineSegmentList.mSegmentList.empty());
+    }, [](CTerraxHarness& h) {
+      gStreamingRequested = false;
+      AddLineTiles(h, {0});
     });
   }
 
@@ -773,7 +834,8 @@ std::vector<SCase> Cases() {
         EXPECT_NEAR(t->mLatitude, 50, 1e-6);
         EXPECT_NEAR(t->mSize, 6400.0 / 120000.0, 1e-9);
         ExpectMeasureCleared(h);
-        EXPECT_TRUE(InOrder({"UpdateVisibleStrings", "DrawFrame"}));
+        EXPECT_EQ(g.mUserTexts.mVisible.size(), 1u) << "the new text is shown";
+        EXPECT_FALSE(Ui().CallsOf(EZ3DcomDraw).empty()) << "a frame is drawn";
       },
       [](CTerraxHarness& h) {
         AddLeg(h);
