@@ -7,10 +7,10 @@
 #include <string>
 
 #include "globe/GlobalContext.h"
+#include "globe/LineLayers.h"
 #include "tests/interaction/TerraxHarness.h"
 #include "tests/support/OffscreenContext.h"
 
-using neighbours::Called;
 using testui::CTerraxHarness;
 
 namespace {
@@ -102,11 +102,11 @@ TEST_F(LibraryClicks, TheCanalButtonOfTheLegendKeepsItsStateInItsBit) {
   ClickOn("LegKan\xC3\xA4leBt");
   EXPECT_TRUE(Pressed("LegKan\xC3\xA4leBt"));
   EXPECT_TRUE(g.IsOption(LegKanaeleBt));
-  EXPECT_TRUE(Called("SetLineLayer 9 1"));
+  EXPECT_EQ(gLineLayers[9].visible, 1) << "the canals' line layer shows";
   ClickOn("LegKan\xC3\xA4leBt");
   EXPECT_FALSE(Pressed("LegKan\xC3\xA4leBt"));
   EXPECT_FALSE(g.IsOption(LegKanaeleBt));
-  EXPECT_TRUE(Called("SetLineLayer 9 0"));
+  EXPECT_EQ(gLineLayers[9].visible, 0);
 }
 
 TEST_F(LibraryClicks, NorthAndAClickOnTheGlobeThatClosesTheMenus) {

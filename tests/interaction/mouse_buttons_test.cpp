@@ -367,6 +367,10 @@ TEST(MouseButtons, APressPicksASignOrAUserText) {
   text->mGlyphs[0].mC1 = CVector3<double>(cx - d, cy + d, 0);
   text->mGlyphs[0].mC2 = CVector3<double>(cx + d, cy - d, 0);
   text->mGlyphs[0].mC3 = CVector3<double>(cx - d, cy - d, 0);
+  // The frames since took the real camera's matrices for the picks: back to the identity.
+  CGL_MatObject<double>::Matrix4Identity(g.mSignModelview);
+  CGL_MatObject<double>::Matrix4Identity(g.mSignProjection);
+  std::copy(viewport, viewport + 4, g.mSignViewport);
   h.Press(100, 700);
   EXPECT_TRUE(g.mTextMoveMode);
   EXPECT_EQ(g.mSelectedUserText, text);
