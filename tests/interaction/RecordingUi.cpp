@@ -45,6 +45,20 @@ std::vector<SCall> SRecordingUi::CallsOf(uint32_t code) const {
   return out;
 }
 
+std::vector<std::string> SRecordingUi::ListBoxRows(const std::string& name) const {
+  std::vector<std::string> rows;
+  bool cleared = false;
+  for (const SCall& c : calls) {
+    if (c.name != name) continue;
+    if (c.code == EZ3DcomLBClear) {
+      rows.clear();
+      cleared = true;
+    }
+    if (c.code == EZ3DcomLBAddstring) rows.push_back(c.text);
+  }
+  return cleared ? rows : std::vector<std::string>{};
+}
+
 bool SRecordingUi::Sent(uint32_t code, const std::string& name) const {
   for (const SCall& c : calls)
     if (c.code == code && c.name == name) return true;

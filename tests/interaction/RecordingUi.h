@@ -59,6 +59,9 @@ struct SRecordingUi {
   std::vector<SCall> CallsOf(uint32_t code) const;
   // Whether a command of the code was sent with that name (the record's or the data's).
   bool Sent(uint32_t code, const std::string& name) const;
+  // The rows the list box of that name was given since its last clearing; empty when it was never
+  // cleared.
+  std::vector<std::string> ListBoxRows(const std::string& name) const;
   bool IsPlaced(const std::string& name) const { return everythingPlaced || placed.count(name) != 0; }
   void ClearCalls() { calls.clear(); }
 

@@ -90,20 +90,8 @@ std::set<uint32_t> CategoriesOf(int id) {
   }
 }
 
-// The lines "Szenenlist" was given since its last clearing; empty when it was not cleared.
-std::vector<std::string> SceneListBox() {
-  std::vector<std::string> rows;
-  bool cleared = false;
-  for (const testui::SCall& c : Ui().calls) {
-    if (c.name != "Szenenlist") continue;
-    if (c.code == EZ3DcomLBClear) {
-      rows.clear();
-      cleared = true;
-    }
-    if (c.code == EZ3DcomLBAddstring) rows.push_back(c.text);
-  }
-  return cleared ? rows : std::vector<std::string>{};
-}
+// The rows of the scene list box since its last clearing.
+std::vector<std::string> SceneListBox() { return Ui().ListBoxRows("Szenenlist"); }
 
 // The content server for the publisher's scenes, behind the program's binding of the HTTP client
 // library while it lives.
