@@ -171,12 +171,21 @@ bool CVertexLine::AddVertex(double p, double q, double height, double limit) {
     mS1 = lon;
     mT1 = lat;
     if (Count() == 0) AppendPoint(LonLatToVertex(lon, lat));
+  } else if (lon != mS2 || lat != mT2) {
+    // The frames draw the line while its end is still being dragged: the points made for the old
+    // end go, so that the next drawing runs to the new one.
+    KeepOnlyStart();
   }
   mS2 = lon;
   mT2 = lat;
   ++mPointCount;
   mStep = limit;
   return true;
+}
+
+void CVertexLine::KeepOnlyStart() {
+  while (Count() > 1) Delete(mLast);
+  mLastPoint = mFirst;
 }
 
 void CVertexLine::DrawEndPoints() {

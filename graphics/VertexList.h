@@ -97,7 +97,8 @@ class CVertexList : public CListElem<CVertexList>, public CList<CVertexElem>, pu
   static void DrawMarks(const std::vector<CVector3<double>>& points);
 };
 
-// A straight line between two points, cut into pieces of the step at its first drawing.
+// A straight line between two points, cut into pieces of the step at its first drawing after its
+// end was set (again).
 class CVertexLine : public CVertexList {
  public:
   bool AddVertex(double p, double q, double height, double limit) override;
@@ -108,6 +109,9 @@ class CVertexLine : public CVertexList {
   void CalcLength();
 
   double mS1 = 0, mT1 = 0, mS2 = 0, mT2 = 0;
+
+ private:
+  void KeepOnlyStart();
 };
 
 // An arrow: a straight line that draws nothing itself.

@@ -61,11 +61,14 @@ using neighbours::S;
 void C3DTerrax::Redraw() { Record("Redraw"); }
 #endif
 
-// The overlay code's clip plane through the globe's centre: with the tests' model view (identity,
-// the viewer on +z) it keeps the half towards the viewer.
+// The overlay code's clip plane through the globe's centre (the model's origin): it keeps the half
+// towards the viewer (on +z) for any model view that turns the globe, its normal being the eye's z
+// axis in the model's coordinates ({0, 0, 1, 0} for an unturned one).
 void SetBackClipPlane() {
   Record("SetBackClipPlane");
-  const GLdouble plane[4] = {0, 0, 1, 0};
+  GLdouble m[16];
+  glGetDoublev(GL_MODELVIEW_MATRIX, m);
+  const GLdouble plane[4] = {m[2], m[6], m[10], 0};
   glClipPlane(GL_CLIP_PLANE0, plane);
   glEnable(GL_CLIP_PLANE0);
 }

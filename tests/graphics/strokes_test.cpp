@@ -173,6 +173,32 @@ TEST(Strokes, StraightLineAcrossTheDateLine) {
   EXPECT_NEAR(line.mLength, 20 * std::cos(10 * DEG_TO_RAD), 0.01);
 }
 
+// A line drawn while its end is dragged (every frame draws it) runs to the newest end, also when
+// the end comes back nearer; an end given again unchanged keeps the points made.
+TEST(Strokes, StraightLineFollowsItsDraggedEnd) {
+  CVertexLine line;
+  line.Init(kBlue, 25, 25);
+  Add(line, 0, 0);
+  for (double endLon : {2.0, 12.0, 5.0}) {
+    SCOPED_TRACE(endLon);
+    Add(line, endLon, 0);
+    Emit([&] { line.Draw(); });
+    const std::vector<CVector3<double>> p = Points(line);
+    ASSERT_EQ(p.size(), static_cast<size_t>(endLon) + 1);
+    ExpectNear(p.front(), Frame(0, 0), 1e-4);
+    ExpectNear(p.back(), Frame(0, endLon), 1e-4);
+  }
+  const CVertexElem* made = line.mLast;
+  Add(line, 5, 0);
+  Emit([&] { line.Draw(); });
+  EXPECT_EQ(line.mLast, made);
+  EXPECT_EQ(line.Count(), 6);
+  EXPECT_EQ(line.mPointCount, 5);
+  SStdLine record;
+  line.ToStdLine(record);
+  EXPECT_DOUBLE_EQ(record.mS2, 5);
+}
+
 // A line from 80 north to 80 south keeps to its meridian and ends at its end point.
 TEST(Strokes, StraightLineBetweenTheHemispheres) {
   CVertexLine line;

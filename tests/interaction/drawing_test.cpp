@@ -89,9 +89,11 @@ CVector3<double> SpherePoint(double lon, double lat) {
   return CVector3<double>(-kRadius * std::cos(p) * std::cos(l), kRadius * std::sin(p), kRadius * std::cos(p) * std::sin(l));
 }
 
-// The frame's pen drawings and filled polygons, read back.
+// The frame's pen drawings and filled polygons on black, read back (the program's frames leave
+// their own clear colour).
 testsupport::CPixels Draw(C3DTerrax& g) {
   ApplyView();
+  glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   g.DrawDrawLines();
   glDisable(GL_LIGHTING);
