@@ -705,6 +705,9 @@ class C3DTerrax : public CTerraxParameter {
   std::set<CSegment> mVisibleSegmentsSet;
   std::vector<CSegment> mVisibleSegmentList;
   std::set<CSegment> mRejectedSegmentsSet;
+  // The hits of the last visible-tile search that were left out as rejected: never asked for again,
+  // but the globe lies under them all the same, so the picks of the measuring tools still find them.
+  std::set<CSegment> mRejectedHitsSet;
   CGL_EllipsoidPatched* mErde[kLevelCount];          // the tiled earth of each level; made once, never freed
   CGL_EllipsoidPatched* mErdeSegments[kLevelCount];  // draws the candidate tiles of each level
   CGL_Sphere mErdeSmall;  // the small orientation globe

@@ -308,7 +308,10 @@ void C3DTerrax::LeftButtonUp(intptr_t lParam) {
         tessellated = true;
       }
     } else if (mStiftMode == ESTIFT_MEASURE) {
-      if (std::abs(p.x - mPressX) < 20 && std::abs(p.y - mPressY) < 20) SetStiftDown();
+      // The click's point is the one under the pointer now: the hover's may be older, after a jump
+      // the moves did not follow (a tap on the board, a pointer that left the window). Beside the
+      // globe no leg starts, as no stroke does.
+      if (std::abs(p.x - mPressX) < 20 && std::abs(p.y - mPressY) < 20 && UpdateMeasuringPoint()) SetStiftDown();
     }
   }
   ArrowCursor();

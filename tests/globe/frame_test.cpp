@@ -189,33 +189,45 @@ TEST_F(Frame, ThePositionFrameGivesTheRowAndColumnOfThePointInsideTheTile) {
 
 // The measuring tools' reading at the views above level 0: the tile the colour pass finds under a
 // point, drawn with the ramp, gives back that point's longitude and latitude within a ramp texel.
+// Tiles that came empty (rejected, never asked for again: a map without imagery of the level, as
+// the demo world's satellite map below level 1) are globe under the pointer all the same.
 TEST_F(Frame, ThePositionFrameAboveLevelZeroGivesThePointUnderThePixel) {
-  for (const float km : {12000.0f, 2500.0f, 500.0f}) {
-    mGlobe.View(9.9, 49.5, km);
-    mGlobe.GetVisibleSegments(mGlobe.mLevel);
-    const double spread = km / 2500;  // degrees: the points stay inside the view
-    for (const double lon : {9.9 - 1.6 * spread, 9.9, 9.9 + 2.2 * spread}) {
-      for (const double lat : {49.5 - 1.3 * spread, 49.5, 49.5 + 0.8 * spread}) {
-        mGlobe.DrawEarth();
-        float x = 0, y = 0;
-        mGlobe.ProjectLonLat(static_cast<float>(lon), static_cast<float>(lat), &x, &y, nullptr);
-        const int px = static_cast<int>(x), row = static_cast<int>(y);
-        CSegment tile;
-        ASSERT_TRUE(mGlobe.PickSegment(px, scene::kHeight - 1 - row, &tile)) << km << ": " << lon << ", " << lat;
-        EXPECT_EQ(tile.level, mGlobe.mLevel);
-        static_cast<CSegment&>(mGlobe.mPositionTile) = tile;
-        mGlobe.DrawEarthOnly();
-        glFinish();
-        unsigned char rgb[3];
-        glReadPixels(px, row, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
-        ASSERT_EQ(rgb[2], 255) << km << ": " << lon << ", " << lat;
-        double west = 0, north = 0, width = 0, height = 0;
-        mGlobe.mErde[tile.level]->GetTileRect(tile, west, north, width, height);
-        EXPECT_NEAR(west + rgb[1] * width / 256, lon, width / 32 + 0.05) << km;
-        EXPECT_NEAR(north - rgb[0] * height / 256, lat, height / 32 + 0.05) << km;
+  for (const bool cameEmpty : {false, true}) {
+    for (const float km : {12000.0f, 2500.0f, 500.0f}) {
+      SCOPED_TRACE(testing::Message() << km << " km" << (cameEmpty ? ", the tiles came empty" : ""));
+      mGlobe.mRejectedSegmentsSet.clear();
+      mGlobe.View(9.9, 49.5, km);
+      mGlobe.GetVisibleSegments(mGlobe.mLevel);
+      if (cameEmpty) {
+        mGlobe.mRejectedSegmentsSet = mGlobe.mVisibleSegmentsSet;
+        mGlobe.GetVisibleSegments(mGlobe.mLevel);
+        ASSERT_TRUE(mGlobe.mVisibleSegmentsSet.empty()) << "no tile is asked for again";
+      }
+      const double spread = km / 2500;  // degrees: the points stay inside the view
+      for (const double lon : {9.9 - 1.6 * spread, 9.9, 9.9 + 2.2 * spread}) {
+        for (const double lat : {49.5 - 1.3 * spread, 49.5, 49.5 + 0.8 * spread}) {
+          mGlobe.DrawEarth();
+          float x = 0, y = 0;
+          mGlobe.ProjectLonLat(static_cast<float>(lon), static_cast<float>(lat), &x, &y, nullptr);
+          const int px = static_cast<int>(x), row = static_cast<int>(y);
+          CSegment tile;
+          ASSERT_TRUE(mGlobe.PickSegment(px, scene::kHeight - 1 - row, &tile)) << lon << ", " << lat;
+          EXPECT_EQ(tile.level, mGlobe.mLevel);
+          static_cast<CSegment&>(mGlobe.mPositionTile) = tile;
+          mGlobe.DrawEarthOnly();
+          glFinish();
+          unsigned char rgb[3];
+          glReadPixels(px, row, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+          ASSERT_EQ(rgb[2], 255) << lon << ", " << lat;
+          double west = 0, north = 0, width = 0, height = 0;
+          mGlobe.mErde[tile.level]->GetTileRect(tile, west, north, width, height);
+          EXPECT_NEAR(west + rgb[1] * width / 256, lon, width / 32 + 0.05);
+          EXPECT_NEAR(north - rgb[0] * height / 256, lat, height / 32 + 0.05);
+        }
       }
     }
   }
+  mGlobe.mRejectedSegmentsSet.clear();
 }
 
 TEST_F(Frame, TheStepsOfAFrameRunInTheirOrderAndTheOrientationGlobeHasItsCorner) {
