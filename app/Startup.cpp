@@ -254,22 +254,8 @@ void C3DTerrax::InitObjects() {
   }
   mTextureCache.ClearFlags();
 
-  // 23. The interface elements the frame addresses by index.
-  mRegisteredRefs.clear();
+  // 23. The interface elements the frame addresses by index, registered anew in their order.
   try {
-    RegisterChild("DebugStr");
-    RegisterChild("StatusStr");
-    RegisterResource("verdana12");
-    RegisterResource("verdana12b");
-    RegisterChild("TranspSliderDlg");
-    RegisterChild("Dokulist");
-    RegisterChild("H\xF6heStr");
-    RegisterChild("LongStr");
-    RegisterChild("LatiStr");
-    RegisterChild("ZoomButton1");
-    RegisterChild("ZoomButton2");
-    RegisterChild("TerraxRing");
-    // The same twelve for the interaction tools' binding, which addresses them by index as well.
     if (gReslistInterface) gReslistInterface->RegisterStartupReferences();
   } catch (const CException& e) {
     EndWithMessage(std::string("Objekt nicht gefunden: ") + (e.mText ? e.mText : ""));

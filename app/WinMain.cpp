@@ -6,7 +6,6 @@
 #include "app/GraphicsHost.h"
 #include "app/MainWindow.h"
 #include "app/MessageLoop.h"
-#include "app/PendingServices.h"
 #include "app/StartPicture.h"
 #include "app/Startup.h"
 #include "app/WindowProc.h"
@@ -17,6 +16,7 @@
 #include "globe/Program.h"
 #include "globe/Terrax.h"
 #include "graphics/Host.h"
+#include "interaction/Z3DReslistInterface.h"
 #include "platform/instance_lock.h"
 #include "platform/messages.h"
 #include "platform/process.h"
@@ -96,7 +96,8 @@ int WinMain(void* instance, void*, const std::vector<std::string>& commandLine, 
   }
   gHostBlock.mErrorCallback = &ReportError;
   const std::string description = ResolveResourceFile("TerraxResource.r3d");
-  if (!InitZ3DResource(description.c_str(), &gHostBlock)) ExitProcess(1);
+  gReslistInterface = new CZ3DReslistInterface;  // the program's one binding, never freed
+  if (!gReslistInterface->InitZ3DResource(description.c_str(), &gHostBlock)) ExitProcess(1);
 
   // 19-21. Every object of the globe; the interface laid out; a second for the picture to be seen,
   // then input.

@@ -247,9 +247,8 @@ void C3DTerrax::SetSliderTranspPos() {
   x = std::min(x, gContext.mWindowWidth - 280);
   y = std::min(y, gContext.mWindowHeight - 60);
   y = std::max(y, 64);
-  // The dialog's registered reference: the binding's, or the start-up's list of them.
+  // The dialog's registered reference.
   SZ3DcomData* dialog = UiBinding().Reference(REF_TRANSPSLIDERDLG);
-  if (!dialog && mRegisteredRefs.size() > REF_TRANSPSLIDERDLG) dialog = mRegisteredRefs[REF_TRANSPSLIDERDLG];
   if (!dialog) {
     ShowMessageBox("VALUE ERROR");
     return;

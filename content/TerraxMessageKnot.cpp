@@ -5,10 +5,8 @@
 
 CZ3DReslistInterface& UiBinding() {
   if (gReslistInterface) return *gReslistInterface;
-  // The library's entry as the start-up bound it (none before that: nothing is sent).
-  static CZ3DReslistInterface entry;
-  entry.Bind(gInterfaceCommand, &gHostBlock);
-  return entry;
+  static CZ3DReslistInterface unbound;  // before the binding: nothing is sent
+  return unbound;
 }
 
 int32_t SwitchKnot(const char* name, bool on) {

@@ -1,7 +1,5 @@
-// The UI binding as the document code reaches it: the program's one binding (gReslistInterface),
-// or one over the entry the start-up bound (gInterfaceCommand); before either is made, one that sends
-// nothing and answers every command with 0. The registered references are those of the program's
-// binding.
+// The UI binding as the document code reaches it: the program's one binding (gReslistInterface);
+// before it is made, one that sends nothing and answers every command with 0.
 #pragma once
 
 #include "interaction/Z3DReslistInterface.h"

@@ -10,6 +10,7 @@
 #include "globe/GlobalContext.h"
 #include "globe/Program.h"
 #include "globe/Terrax.h"
+#include "interaction/Z3DReslistInterface.h"
 #include "platform/process.h"
 #include "platform/sync.h"
 
@@ -323,8 +324,9 @@ void C3DTerrax::DrawCredits() {
 void C3DTerrax::DrawText(const char* text, float x, float y) {
   // The globe's text goes through the interface's font resource "verdana12" (registered
   // reference 2).
-  if (mRegisteredRefs.size() <= 2 || !mRegisteredRefs[2] || !text) return;
-  SZ3DcomData& record = *mRegisteredRefs[2];
+  SZ3DcomData* font = gReslistInterface ? gReslistInterface->Reference(REF_VERDANA12) : nullptr;
+  if (!font || !text) return;
+  SZ3DcomData& record = *font;
   record.mData = const_cast<char*>(text);
   record.mX = x;
   record.mY = y;
@@ -341,7 +343,7 @@ void C3DTerrax::DrawInterfaceOnly() {
   glEnable(GL_BLEND);
   glDisable(GL_LIGHTING);
   if (gMainWindowCalls.setCursor) gMainWindowCalls.setCursor(gMainWindow.mArrowCursor);
-  if (gInterfaceCommand) {
+  if (gReslistInterface && gReslistInterface->IsBound()) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_LIGHTING);
     InterfaceCommand(EZ3DcomDraw, nullptr);
@@ -408,16 +410,17 @@ void C3DTerrax::CreatePositionTexture() {
 }
 
 void C3DTerrax::DrawPositionPatch() {
-  if (!IsValidLevel(mLevel) || !mErde[mLevel]) return;
+  const int level = mPositionTile.level;  // the tile's own level: the pick may be of another than mLevel
+  if (!IsValidLevel(level) || !mErde[level]) return;
   glDisable(GL_DEPTH_TEST);
   glEnable(GL_TEXTURE_2D);
   glDisable(GL_BLEND);
   glPushMatrix();
   SetDefaultMaterial();
   ClientArrays(true);
-  glMultMatrixd(mErde[mLevel]->mMatrix);
+  glMultMatrixd(mErde[level]->mMatrix);
   glBindTexture(GL_TEXTURE_2D, mPositionTile.mTexture);
-  mErde[mLevel]->DrawTile(mPositionTile, 0, 0);
+  mErde[level]->DrawTile(mPositionTile, 0, 0);
   glBindTexture(GL_TEXTURE_2D, 0);
   ClientArrays(false);
   glDisable(GL_TEXTURE_2D);

@@ -71,32 +71,7 @@ const char* MapTypeButton(int32_t mapType) {
   }
 }
 
-// The placement of that name in the interface, or null.
-void* SearchChild(const char* name) {
-  SZ3DcomData record;
-  record.mName = name;
-  if (!InterfaceCommand(EZ3DcomSearchChild, &record)) return nullptr;
-  return record.mObject;
-}
-
 }  // namespace
-
-void C3DTerrax::SetButtonState(const char* name, bool pressed) {
-  SZ3DcomData record;
-  record.mName = name ? name : "";
-  record.mFlags = pressed ? 1 : 0;
-  InterfaceCommand(EZ3DcomSetButtonState, &record);
-}
-
-void C3DTerrax::InterfaceSetOptionButton(const char* group, const char* option) {
-  SZ3DcomData record;
-  record.mName = group ? group : "";
-  if (!InterfaceCommand(EZ3DcomSearchChild, &record) || !record.mObject) return;
-  void* choice = SearchChild(option ? option : "");
-  if (!choice) return;
-  record.mData = choice;
-  InterfaceCommand(EZ3DcomSelectOption, &record);
-}
 
 void C3DTerrax::SetTerraxFlags() {
   InitButtonMapLegend();

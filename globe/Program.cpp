@@ -18,22 +18,30 @@ SMainWindow gMainWindow;
 C3DObjectListElem* gPenObject = nullptr;
 SMainWindowCalls gMainWindowCalls;
 SZ3DHostBlock gHostBlock;
-Z3DSendCommandFn gInterfaceCommand = nullptr;
 
-int32_t InterfaceCommand(uint32_t code, void* data) { return gInterfaceCommand ? gInterfaceCommand(code, data) : 0; }
+namespace {
 
-void ShowMessageBox(const char* text) {
+// The program's box: input is blocked while it is open, and afterwards the arrow shows and no drag
+// goes on.
+int ProgramBox(const char* text, unsigned buttons) {
   const bool before = gModalActive;
   gModalActive = true;
-  plat::ShowBox(gMainWindow.mHwnd, text ? text : "", kProductTitle,
-                plat::MB_OK | plat::MB_SYSTEMMODAL | plat::MB_SETFOREGROUND);
+  const int answer = plat::ShowBox(gMainWindow.mHwnd, text ? text : "", kProductTitle,
+                                   buttons | plat::MB_SYSTEMMODAL | plat::MB_SETFOREGROUND);
   gModalActive = before;
   if (gMainWindowCalls.setCursor) gMainWindowCalls.setCursor(gMainWindow.mArrowCursor);
   if (Terrax3D) {
     Terrax3D->mRightDrag = false;
     Terrax3D->mLeftButtonDown = false;
   }
+  return answer;
 }
+
+}  // namespace
+
+void ShowMessageBox(const char* text) { ProgramBox(text, plat::MB_OK); }
+
+bool AskYesNo(const char* text) { return ProgramBox(text, plat::MB_YESNO) == plat::IDYES; }
 
 namespace {
 

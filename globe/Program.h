@@ -59,10 +59,9 @@ extern C3DObjectListElem* gPenObject;
 extern SMainWindowCalls gMainWindowCalls;
 // The block handed to the UI library; the library keeps the pointer for the whole run.
 extern SZ3DHostBlock gHostBlock;
-// The UI library's command entry; null until the library is bound.
-extern Z3DSendCommandFn gInterfaceCommand;
 
-// One command to the UI library; 0, and nothing done, while it is not bound.
+// One command to the UI library through its binding (gReslistInterface); 0, and nothing done,
+// while it is not bound.
 int32_t InterfaceCommand(uint32_t code, void* data);
 
 // The program's message box: owned by the main window, captioned "Velmora Minoka-Terrax", an OK
@@ -70,6 +69,9 @@ int32_t InterfaceCommand(uint32_t code, void* data);
 // gets its earlier value back; afterwards the arrow cursor shows and the main globe object's drag
 // flags are cleared, so that no drag goes on after the box.
 void ShowMessageBox(const char* text);
+// The program's yes/no question, shown as ShowMessageBox shows its text (input blocked while it
+// is open, no drag going on after it); true for yes.
+bool AskYesNo(const char* text);
 
 // RGBA of the standard colour 0 to 6: black, white, red, green, blue, black, grey.
 const float* GetStdColor(int index);

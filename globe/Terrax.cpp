@@ -1,6 +1,7 @@
 #include "globe/Terrax.h"
 
 #include <cstdio>
+#include <set>
 #include <string>
 
 #include "base/FileIO.h"
@@ -74,10 +75,15 @@ void C3DTerrax::DrawDrawLines() {
 }
 
 bool C3DTerrax::PickSegment(int x, int y, CSegment* out) {
-  mCandidateSegments.clear();
-  for (const CSegment& s : mVisibleSegmentsSet) {
-    if (s.level == mLevel) mCandidateSegments.push_back(s);
+  // The tiles of the current level under the view, those that came empty too: a point of the
+  // globe is found whether or not its tile has imagery.
+  std::set<CSegment> under;
+  for (const std::set<CSegment>* found : {&mVisibleSegmentsSet, &mRejectedHitsSet}) {
+    for (const CSegment& s : *found) {
+      if (s.level == mLevel) under.insert(s);
+    }
   }
+  mCandidateSegments.assign(under.begin(), under.end());
   mTestLevel = mLevel;
   // The colour pass draws candidate k in the colour 1000 + k; the background stays 0.
   const unsigned colour = mOpenGL->ReadPickColor(x, y);

@@ -45,6 +45,8 @@
 #include "graphics/Texture.h"
 #include "graphics/TextureTableau.h"
 #include "graphics/TriangleMesh.h"
+#include "interaction/ButtonTables.h"
+#include "interaction/DrawingTools.h"
 #include "interaction/FlightControl.h"
 #include "interaction/InterfaceEvents.h"
 #include "interaction/MessKreis.h"
@@ -150,10 +152,6 @@ class C3DTerrax : public CTerraxParameter {
   // Disables the interface elements of the disable list and, unless the edition's code is a regional
   // one, the federal-state chooser.
   void DisableConfiguredElements();
-  // The interface operations these steps use: the button of that name to pressed or released; the
-  // option of that name selected in the option group of that name.
-  void SetButtonState(const char* name, bool pressed);
-  void InterfaceSetOptionButton(const char* group, const char* option);
 
   // Levels of detail.
 
@@ -290,9 +288,91 @@ class C3DTerrax : public CTerraxParameter {
   // The frame step of the first 3D object list (the pen model) and the measuring legs; it leaves the
   // depth test off when there is no leg.
   void DrawObjectLists();
-  // Frame steps no part of the program has made its own yet (globe/NeighbourSteps.cpp).
+
+  // ---- The interaction tools (interaction/).
+
+  // The interface operations: each hands one or two commands to the UI library's binding
+  // (gReslistInterface) and addresses the element by its name in the UI description; an element
+  // that does not exist changes nothing. Nothing is sent while the library is not bound.
+  void RegisterChild(const char* name);     // throws CException {1, name} for a missing element
+  void RegisterResource(const char* name);  // the same
+  void SetText(const char* name, const char* text);
+  void SetSliderValue(const char* name, float value);
+  void SetImageColor(const char* name, const float rgba[4]);
+  void ScrollListToSlider(const char* name);
+  bool SetKnotAlpha(const char* name, float alpha);
+  void SetChildPos(const char* name, int x, int y, bool move);
+  void SetChildPosClamped(const char* name, int x, int y, int marginX, int marginY, bool move);
+  void GetChildPos(const char* name, int* x, int* y);
+  void InterfaceSetOptionButton(const char* group, const char* option);
+  int32_t ActivateResource(const char* name, bool on);
+  int32_t ShowKnot(const char* name, bool on);
+  void ResetRadioGroup(const char* name);
+  void ReleaseButton(const char* name);
+  void PressButton(const char* name, bool doIt);
+  void SetButtonState(const char* name, bool pressed);
+  bool GetButtonState(const char* name);
+  void SetButtonById(const CStringMap& map, int32_t id, bool pressed);
+  // Every button of the map to the option bit of its identifier.
+  void InterfaceSetAllButtons(const CStringMap& map);
+  std::string GetTextFieldText(const char* name);
+  void SetTextFieldText(const char* name, const std::string& text);
+  void SetTextFocus(const char* name);
+  void SetColor(const char* colourName, const float rgba[4]);
+  // The hover state at the last pointer position; true when an element is hovered.
+  bool IsMouseOverInterface();
+  // The zoom slider to the altitude.
+  void UpdateZoomSlider();
+  int32_t GetSignTableauTexture();
   void DrawInterface();
   void DrawBackdraw();
+  // The deferred interface events: a button released after some frame ticks; one tick of the queue
+  // (true when an event acted).
+  void QueueButtonRelease(const char* name, int ticks);
+
+  // The button maps and the interface requests of the parameters' set-up: 0 sets the button of
+  // identifier a to b in both maps, 1 is the element event of a click (its result), 2 sets every
+  // button of the legend map to its option bit. Kinds 0 and 2 give false.
+  void InitButtonMapLegend();
+  void InitButtonMapMain();
+  bool InterfaceRequest(int kind, int a, int b);
+
+  // The mouse buttons (lParam: the pointer, x in the low and y in the high word) and the element
+  // event of a click. A press captures the mouse, so that a drag that leaves the window still gets
+  // its release.
+  void LeftButtonDown(intptr_t lParam);
+  bool HandleElementEvent();
+  void LeftButtonUp(intptr_t lParam);
+  void MiddleButtonDown(intptr_t lParam);
+  void MiddleButtonUp();
+  // The mouse captured by the main window at a press, given back once no button is down.
+  void CaptureMouse();
+  void ReleaseMouseWhenUp();
+
+  // The command dispatcher: the action of a button identifier with the button's new state. Always
+  // true; an identifier without an action does nothing (its option bit is the caller's).
+  bool ExecuteCommand(int32_t id, bool pressed);
+  // Shows or hides the map labels of the name button's categories.
+  void SwitchLandschaftsName(int id, bool on);
+  // The view to the point; an altitude below 0 keeps the altitude.
+  void GotoPosition(double longitude, double latitude, double altitude);
+  void SetAltitude(double altitude);
+  void ResetNorth();
+  void ResetTilt();
+  void PrintView();
+  void SaveScreenshot();
+
+  // The drawing tools: a stroke started and fed the point under the pointer, the pen switched on,
+  // the tool buttons back to the pointer, and the pen and measuring state cleared before measuring.
+  void SetStiftDown();
+  void SetStiftVertex();
+  void PenToolOn();
+  void ResetDrawTools();
+  void ClearPenAndMeasure();
+  // The current stroke ends: the next point starts a new one.
+  void EndStroke();
+  // Forgets the current stroke, polygon and measuring leg when another command removed them.
+  void ForgetRemovedStrokes();
 
   // ---- The content server, scenes, scene lists and printing (content/).
 
@@ -443,15 +523,9 @@ class C3DTerrax : public CTerraxParameter {
   // fewer than 20000 inhabitants) unless it is lower already. False for a row outside the list.
   bool SelectSearchResult(int row);
 
-  // Defined by the code of the other parts of the program: the interaction tools.
-  void GotoPosition(double longitude, double latitude, double altitude);
-  void QueueButtonRelease(const char* name, int ticks);
-  void InitButtonMapLegend();
-  void InitButtonMapMain();
-  void InterfaceRequest(int kind, int a, int b);
-  void ExecuteCommand(int buttonId, int argument);
-  void SwitchLandschaftsName(int id, bool on);
+  // Defined by the code of the other parts of the program: the interaction tools, the overlays.
   void UpdateUserLegendBox();
+  void SelectHoveredTown();  // marks the town under the pointer selected, if there is one
 
   // The start-up of the program (its own steps, defined with the program's entry).
 
@@ -467,18 +541,12 @@ class C3DTerrax : public CTerraxParameter {
   // Defined by the code of the other parts of the program, which the window procedure, the message
   // loop and the start-up call: the frame update and the window's events (interaction tools), the
   // overlays' fonts and labels; the server test and Redraw are declared above.
-  // The element (a placed child, or a resource of the flat list) registered for the frame; a name the
-  // interface lacks throws CException {1, name}.
-  void RegisterChild(const char* name);
-  void RegisterResource(const char* name);
-  void SetText(const char* name, const char* text);
   void NcMouseMove(intptr_t point);
   void LoadStringListFonts();
   void SetFont(int fontId);
   void LoadTextLists();
   // The start-up's step of the tool markers and the signs' tableau (InitToolMarkers).
   void InitSignTableau();
-  void UpdateZoomSlider();
 
   // ---- The interaction tools: the window's input, the pipe commands, signs, measuring, the user
   // legend, the whiteboard panel, the flight and the frame tick.
@@ -607,15 +675,6 @@ class C3DTerrax : public CTerraxParameter {
   // The globe view with the main knot and the arrow cursor.
   void ShowMainKnot();
 
-  // Defined by the other interaction tools: mouse buttons, dispatcher, drawing tools.
-  void LeftButtonDown(intptr_t lParam);
-  void LeftButtonUp(intptr_t lParam);
-  void MiddleButtonDown(intptr_t lParam);
-  void MiddleButtonUp();
-  void SetStiftDown();
-  void SetStiftVertex();
-  void ResetDrawTools();
-  void ClearPenAndMeasure();
   // The user texts' selection (globe/TerraxSelection.cpp): the first user text whose box of projected
   // corners holds the point (GL window coordinates, y from the bottom, the matrices of the last
   // DrawSigns) becomes the selected one; a miss deselects. The selected text moved by degrees.
@@ -639,7 +698,6 @@ class C3DTerrax : public CTerraxParameter {
   std::vector<CGL_DocumentPatch*> mDocumentPatches;
   std::vector<int> mIntVectors[3];
   std::vector<CRectT<int>> mRects;
-  std::vector<SZ3DcomData*> mRegisteredRefs;  // interface elements addressed by index
   std::map<std::string, SZ3DcomData*> mRefMap;
   SCamera mOrientationCamera;  // the camera of the small orientation globe
   C3DObjectList m3DObjectLists[4];
@@ -647,6 +705,9 @@ class C3DTerrax : public CTerraxParameter {
   std::set<CSegment> mVisibleSegmentsSet;
   std::vector<CSegment> mVisibleSegmentList;
   std::set<CSegment> mRejectedSegmentsSet;
+  // The hits of the last visible-tile search that were left out as rejected: never asked for again,
+  // but the globe lies under them all the same, so the picks of the measuring tools still find them.
+  std::set<CSegment> mRejectedHitsSet;
   CGL_EllipsoidPatched* mErde[kLevelCount];          // the tiled earth of each level; made once, never freed
   CGL_EllipsoidPatched* mErdeSegments[kLevelCount];  // draws the candidate tiles of each level
   CGL_Sphere mErdeSmall;  // the small orientation globe
@@ -666,7 +727,7 @@ class C3DTerrax : public CTerraxParameter {
   CFileCache mFileCache;                     // the document file cache
 
   // Plain fields.
-  int32_t mRenderMode;  // 0 the globe view, 2 the end screen, 3 start-up
+  int32_t mRenderMode;  // 0 the globe view, 1 the interface only (help), 2 the end screen, 3 start-up
   int32_t mLevel;       // the current level of detail
   int32_t mMaxLevel;    // the highest level the base map allows
   int32_t mTestLevel;   // the level whose tiles the picking passes draw
@@ -695,8 +756,8 @@ class C3DTerrax : public CTerraxParameter {
   CUserLegendList mUserLegendList;            // the user legend's rows
   CTextureTableau* mUserTextFont = nullptr;   // the font tableau of the user texts (mUserTexts)
   CGL_TextString* mSelectedUserText = nullptr;  // a label of mUserTexts, or none
-  CVertexList* mAktLine = nullptr;            // the stroke being drawn, or none
-  bool mObjectClicked = false;                // the mouse handling's captured flag
+  CVertexList* mAktLine = nullptr;            // the stroke being drawn (of the current drawing), or none
+  bool mObjectClicked = false;                // the press hit an interface element: no drag turns the globe
 
   // The documents of the online atlas.
   CDocumentLists mDocumentLists;  // mDocuments, mPipeDocuments, the active list, the rows and themes
@@ -842,7 +903,6 @@ class C3DTerrax : public CTerraxParameter {
   CGL_PatchChild* mMarkers[2] = {nullptr, nullptr};
   CGL_PatchChild mPenMarker;      // from "TabMino"
   bool mPenMarkerReady = false;
-  CSegment mRampSegment{-1, -1, -1};  // the tile that carries the position ramp (DrawEarthOnly draws it)
 
   // The user legend.
 
@@ -876,6 +936,16 @@ class C3DTerrax : public CTerraxParameter {
   int32_t mSettledFrames = 0;   // frames drawn while the view is settled
   double mRotVelocityX = 0.0, mRotVelocityY = 0.0;  // degrees per tick
   CInterfaceEventQueue mEvents;
+  // The interaction tools of the mouse buttons, the dispatcher and the drawing tools.
+  CButtonMaps mButtonMaps;  // interface element names to button identifiers and back
+  bool mMiddleButtonDown = false;
+  int32_t mPropertySelector = 0;  // the last of the identifiers 112 to 117; 0 before any
+  int32_t mSmartPanel = 0;        // the whiteboard panel's open sub-panel: 0 move, 1 draw, 2 colour, 3 menu
+  int32_t mWorldViewState = 0;    // the panel's world view: 0 none, 1 back, 2 out, 3 out there
+  double mSavedAltitude = 0;
+  bool mUserLegendShown = false;
+  CVertexPolyline* mCurrentFilledPolyline = nullptr;  // the polygon being drawn, a stroke of mDrawLine
+  float mPenModelHeight = 0.5f;                       // handed with every pen point
 
   // The overlays. The fetch settings come first: both lists point at them.
   SOverlayFetch mOverlayFetch;

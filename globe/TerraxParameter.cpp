@@ -36,14 +36,13 @@ const char* const gParamKeys[PARAM_COUNT + 1] = {
 };
 
 bool STerraxAnsicht::IsOption(int32_t option) const {
-  if (option < 0 || option >= 96) return false;
-  const uint32_t word = option < 32 ? mFlags1 : option < 64 ? mFlags2 : mFlags3;
-  return (word >> (option % 32)) & 1u;
+  if (option < 0 || option >= kOptionCount) return false;
+  return (mTerraxFlags[option / 32] >> (option % 32)) & 1u;
 }
 
 void STerraxAnsicht::SetOption(int32_t option, bool on) {
-  if (option < 0 || option >= 96) return;
-  uint32_t& word = option < 32 ? mFlags1 : option < 64 ? mFlags2 : mFlags3;
+  if (option < 0 || option >= kOptionCount) return;
+  uint32_t& word = mTerraxFlags[option / 32];
   const uint32_t bit = 1u << (option % 32);
   word = on ? (word | bit) : (word & ~bit);
 }

@@ -9,8 +9,9 @@
 
 #include "base/List.h"
 
-// The one-bit options. The three flag words form one array of 96 bits: option n is bit n mod 32 of
-// word n / 32, mFlags1 first. Each option is named by the settings key that sets it.
+// The one-bit options: bit n of the option array mTerraxFlags, which is also the pressed state of
+// the interface button of identifier n (EButtonId). Option n is bit n mod 32 of word n / 32. The
+// options below are named by the settings key that sets them; options 96 to 255 have no key.
 enum EParamOption : int32_t {
   OPTION_GRADNETZ = 0,
   OPTION_CONTOUR_COAST = 1,
@@ -185,10 +186,12 @@ struct STerraxAnsicht {
   float mContrast = 1.0f;  // CONTRAST
   int32_t mMapType = 0;    // LANDSCAPE: base map, 0 physical, 1 satellite, 6 political
   int32_t mSpareInt2 = -1;  // no settings key; kept for the view code
-  uint32_t mFlags1 = 0;    // options 0 to 31
-  uint32_t mFlags2 = 0;    // options 32 to 63
-  uint32_t mFlags3 = 0;    // options 64 to 95
+  // The option bits: words 0 to 2 hold the options of the settings file (0 to 95), words 3 to 7
+  // the further button states, which the settings file does not keep.
+  static constexpr int32_t kOptionCount = 256;
+  uint32_t mTerraxFlags[kOptionCount / 32] = {};
 
+  // Options outside 0 to 255 read as off and are never set.
   bool IsOption(int32_t option) const;
   void SetOption(int32_t option, bool on);
 };

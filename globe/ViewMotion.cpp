@@ -88,9 +88,13 @@ void WrapAngle360(double& angle) {
 void C3DTerrax::RotateGlobe(float dx, float dy) {
   mTurnLat = dy / 2.0;
   mTurnLon = (dx / 2.0) / std::cos(mRotX * DEG_TO_RAD);
+  // The steps are single-precision, computed in floats (GCC 12's -O2 drops a double-to-float
+  // rounding of the two sums when they are computed in doubles).
   const float a = static_cast<float>(mRotZ * DEG_TO_RAD);
-  const float stepLat = static_cast<float>(std::cos(a) * mTurnLat + std::sin(a) * mTurnLon);
-  const float stepLon = static_cast<float>(std::cos(a) * mTurnLon - std::sin(a) * mTurnLat);
+  const float c = std::cos(a), s = std::sin(a);
+  const float turnLat = static_cast<float>(mTurnLat), turnLon = static_cast<float>(mTurnLon);
+  const float stepLat = c * turnLat + s * turnLon;
+  const float stepLon = c * turnLon - s * turnLat;
   mRotX += stepLat;
   mRotY += stepLon;
   mRotVelocityX = stepLat;

@@ -48,6 +48,7 @@ void C3DTerrax::GetVisibleSegments(int a) {
   glClear(GL_DEPTH_BUFFER_BIT);
   mVisibleSegmentsSet.clear();
   mVisibleSegmentList.clear();
+  mRejectedHitsSet.clear();
   // Only the levels of the tables can be searched (a search for another level finds nothing and
   // leaves the clip planes alone).
   if (!IsValidLevel(a) || !mErde[0] || !mErdeSegments[0]) {
@@ -96,7 +97,10 @@ void C3DTerrax::GetVisibleSegments(int a) {
 }
 
 void C3DTerrax::AddVisibleSegment(const CSegment& tile) {
-  if (mRejectedSegmentsSet.count(tile)) return;
+  if (mRejectedSegmentsSet.count(tile)) {
+    mRejectedHitsSet.insert(tile);
+    return;
+  }
   mVisibleSegmentsSet.insert(tile);
   mVisibleSegmentList.push_back(tile);
   if (mLevel < 10) return;

@@ -114,7 +114,8 @@ void CGL_DrawLine::RetessCurrent() {
 
 void CGL_DrawLine::SaveStdVector(std::vector<SStdLine*>& records) {
   for (CVertexList* s = mFirst; s; s = s->GetNextElem()) {
-    if (s->mPointCount <= 1) continue;
+    // A free-hand dot is a stroke of its own; other strokes of one point are unfinished clicks.
+    if (s->mPointCount <= 1 && !s->IsDot()) continue;
     SStdLine* record = new SStdLine;
     s->ToStdLine(*record);
     records.push_back(record);

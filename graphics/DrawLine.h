@@ -32,7 +32,8 @@ class CGL_DrawLine : public CList<CVertexList>, public CGL_Object {
   // The current line becomes the current shape again (reused, or new).
   void CreateTessObject2(CTessObjectList* areas);
   void RetessCurrent();
-  // One new record per stroke of more than one point; the records point into the strokes.
+  // One new record per stroke of more than one point and per free-hand dot; the records point into
+  // the strokes.
   void SaveStdVector(std::vector<SStdLine*>& records);
   static void FreeStdVector(std::vector<SStdLine*>& records);
   // Replaces the strokes by those of the records; filled strokes become areas when areas are given.
@@ -54,7 +55,7 @@ class CGL_DrawLine : public CList<CVertexList>, public CGL_Object {
   int32_t mColorIndex = 0;
   CVertexList* mCurrentLine = nullptr;
   float mWidth = 1;
-  float mLineColor[4] = {0, 0, 0, 1};  // for new strokes
+  float mLineColor[4] = {0, 0, 1, 1};  // for new strokes: blue, the colour the drawing starts in
   CGL_TessObject* mCurrentShape = nullptr;
 
  private:

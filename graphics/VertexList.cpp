@@ -1,6 +1,7 @@
 #include "graphics/VertexList.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "base/Debug.h"
 #include "graphics/Host.h"
@@ -70,8 +71,10 @@ void CVertexList::ToLonLat(double p, double q, double& lon, double& lat) {
 }
 
 int CVertexList::Subdivisions(double length, double step) {
+  if (!(length > 0) || !std::isfinite(length)) return 0;
   const double pieces = length / step;
-  if (!(pieces >= 1)) return 0;
+  // A piece shorter than one step (or a step that is no use) is still drawn, as one piece.
+  if (!(pieces >= 1)) return 1;
   if (pieces > MAX_SUBDIVISION) return MAX_SUBDIVISION;
   return static_cast<int>(pieces);
 }
@@ -96,7 +99,21 @@ void CVertexList::DrawPointList() {
 }
 
 void CVertexList::Draw() {
-  if (mPointCount >= 2 && !mFilled) DrawPointList();
+  if (mFilled) return;
+  if (mPointCount >= 2) {
+    DrawPointList();
+  } else if (mPointCount == 1 && mFirst) {
+    // A click without movement leaves a dot as wide as the stroke.
+    glPointSize(mWidth);
+    glBegin(GL_POINTS);
+    Vertex(*mFirst);
+    glEnd();
+    glPointSize(1);
+  }
+}
+
+bool CVertexList::IsDot() const {
+  return mPointCount == 1 && !mFilled && typeid(*this) == typeid(CVertexList);
 }
 
 void CVertexList::DrawMarks(const std::vector<CVector3<double>>& points) {
@@ -154,12 +171,21 @@ bool CVertexLine::AddVertex(double p, double q, double height, double limit) {
     mS1 = lon;
     mT1 = lat;
     if (Count() == 0) AppendPoint(LonLatToVertex(lon, lat));
+  } else if (lon != mS2 || lat != mT2) {
+    // The frames draw the line while its end is still being dragged: the points made for the old
+    // end go, so that the next drawing runs to the new one.
+    KeepOnlyStart();
   }
   mS2 = lon;
   mT2 = lat;
   ++mPointCount;
   mStep = limit;
   return true;
+}
+
+void CVertexLine::KeepOnlyStart() {
+  while (Count() > 1) Delete(mLast);
+  mLastPoint = mFirst;
 }
 
 void CVertexLine::DrawEndPoints() {
@@ -179,6 +205,9 @@ void CVertexLine::Draw() {
     double dlat = mT2 - mT1;
     mLength = std::sqrt(dlon * dlon + dlat * dlat);
     const int n = Subdivisions(mLength, mStep);
+    // A line of no length (or one loaded from a scene before its first drawing) keeps its start,
+    // so that its mark shows.
+    if (n == 0 && Count() == 0) AppendPoint(LonLatToVertex(mS1, mT1));
     if (n > 0) {
       dlon /= n;
       dlat /= n;

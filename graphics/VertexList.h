@@ -61,12 +61,16 @@ class CVertexList : public CListElem<CVertexList>, public CList<CVertexElem>, pu
   static double WrapDelta(double d, double b, double c, double period);
   // The stored longitude and latitude of the tools' (longitude + 90, latitude - 90).
   static void ToLonLat(double p, double q, double& lon, double& lat);
-  // The number of pieces of a length cut at a step: 0 when it is less than one step (or not a
-  // number), at most MAX_SUBDIVISION.
+  // The number of pieces of a length cut at a step: 0 for no length (or one that is not a number),
+  // 1 for a length shorter than one step (or a step below 0 or not a number), at most
+  // MAX_SUBDIVISION.
   static int Subdivisions(double length, double step);
 
   virtual bool AddVertex(double p, double q, double height, double limit);
+  // A line strip through the points; a stroke of one point is a dot of the stroke's width.
   void Draw() override;
+  // A free-hand stroke of one point that is not filled: a click without movement, kept as a dot.
+  bool IsDot() const;
   virtual void ToStdLine(SStdLine& record);
   virtual void LoadStdVector(const SStdLine& record);
   virtual bool UndoPoint() { return false; }
@@ -93,7 +97,8 @@ class CVertexList : public CListElem<CVertexList>, public CList<CVertexElem>, pu
   static void DrawMarks(const std::vector<CVector3<double>>& points);
 };
 
-// A straight line between two points, cut into pieces of the step at its first drawing.
+// A straight line between two points, cut into pieces of the step at its first drawing after its
+// end was set (again).
 class CVertexLine : public CVertexList {
  public:
   bool AddVertex(double p, double q, double height, double limit) override;
@@ -104,6 +109,9 @@ class CVertexLine : public CVertexList {
   void CalcLength();
 
   double mS1 = 0, mT1 = 0, mS2 = 0, mT2 = 0;
+
+ private:
+  void KeepOnlyStart();
 };
 
 // An arrow: a straight line that draws nothing itself.

@@ -74,7 +74,7 @@ void ClearAll(C3DTerrax& g, int32_t, bool) {
     for (int list = 0; list < 3; ++list) {
       C3DObjectListElem* found = g.m3DObjectLists[list].FindById(id);
       if (!found) continue;
-      if (found == g.mStiftModel) g.mStiftModel = nullptr;
+      if (found == gPenObject) gPenObject = nullptr;
       g.m3DObjectLists[list].Delete(found);
       g.mHoveredObject = nullptr;
       if (list == 2) g.UpdateAnimationState();

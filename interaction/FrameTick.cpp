@@ -46,12 +46,6 @@ bool TurnByArrow(C3DTerrax& g, int32_t id) {
 
 }  // namespace
 
-void C3DTerrax::ShowMainKnot() {
-  if (gReslistInterface) gReslistInterface->ShowMainKnot();
-  mRenderMode = 0;
-  tools::ShowArrowCursor();
-}
-
 bool C3DTerrax::ApplyInertia(double& angle, double& velocity) {
   if (velocity == 0.0) return false;
   angle += velocity;
@@ -188,9 +182,9 @@ void C3DTerrax::Action(int zoomStep, int updateSlider) {
     else
       glEnable(GL_FOG);
   }
-  if (mStiftModel) {
+  if (gPenObject) {
     const double s = a / kMaxAltitude;
-    double* m = mStiftModel->mMatrix;
+    double* m = gPenObject->mMatrix;
     CGL_MatObject<double>::Matrix4Identity(m);
     CGL_MatObject<double>::Matrix4Translate(m, 0, 0, 1.7 * s + 25.0);
     CGL_MatObject<double>::Matrix4RotateZInPlace(m, -30.0);

@@ -106,7 +106,7 @@ void TurnSignLeft(C3DTerrax& g, bool) { g.RotateSelectedSign(-0.1f); }
 void TurnSignRight(C3DTerrax& g, bool) { g.RotateSelectedSign(0.1f); }
 
 void Undo(C3DTerrax& g, bool) {
-  if (!g.mCtrlDown || !g.mStiftModel || g.mHoveredObject != g.mStiftModel) return;
+  if (!g.mCtrlDown || !gPenObject || g.mHoveredObject != gPenObject) return;
   if (g.mStiftMode != 0 && g.mStiftMode != 1) return;
   g.mDrawLine.RemoveLastLine();
   tools::ForgetStrokeIfGone(g);

@@ -126,10 +126,11 @@ bool C3DTerrax::GetPositionUnderPointer(int x, int y, double* longitude, double*
     Redraw();
     return false;
   }
-  if (!(tile == mRampSegment)) mRampSegment = tile;
+  // The position tile carries the ramp the bare-earth pass draws.
+  static_cast<CSegment&>(mPositionTile) = tile;
   mOpenGL->DrawEarthOnly();
   unsigned char rgb[3];
-  if (!IsRampPixelNear(x, tools::ClientHeight() - y, rgb)) return false;
+  if (!IsRampPixelNear(x, tools::ClientHeight() - 1 - y, rgb)) return false;  // GL rows count from the bottom
   if (tile.level < 0 || tile.level >= kLevelCount || !mErde[tile.level]) return false;
   double west = 0, north = 0, width = 0, height = 0;
   mErde[tile.level]->GetTileRect(tile, west, north, width, height);

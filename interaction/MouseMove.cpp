@@ -294,12 +294,3 @@ void C3DTerrax::MouseWheel(int delta, bool) {
   Action(delta, 0);
   mWheelStepMode = 0;
 }
-
-void C3DTerrax::RightButtonDown(intptr_t) { mRightDrag = true; }
-
-void C3DTerrax::RightButtonUp() {
-  mRightDrag = false;
-  mTurning = false;
-  mBothBuffers = true;
-  Redraw();
-}

@@ -1,4 +1,5 @@
 #include "interaction/TerraxTools.h"
+#include "interaction/Z3DReslistInterface.h"
 
 namespace tools {
 
@@ -41,3 +42,35 @@ void ForgetStrokeIfGone(C3DTerrax& g) {
 }
 
 }  // namespace tools
+
+// The globe view: its knot, its frames, the arrow pointer.
+void C3DTerrax::ShowMainKnot() {
+  if (gReslistInterface) gReslistInterface->ShowMainKnot();
+  mRenderMode = 0;
+  tools::ShowArrowCursor();
+}
+
+// The mouse is the main window's from a press until no button is down.
+void C3DTerrax::CaptureMouse() {
+  if (gMainWindow.mHwnd) plat::SetCapture(gMainWindow.mHwnd);
+}
+
+void C3DTerrax::ReleaseMouseWhenUp() {
+  if (!mLeftButtonDown && !mRightDrag && !mMiddleButtonDown && plat::GetCapture() == gMainWindow.mHwnd)
+    plat::ReleaseCapture();
+}
+
+// The right button turns the globe while it is held (the pointer moves do the turning).
+void C3DTerrax::RightButtonDown(intptr_t) {
+  if (gModalActive) return;
+  mRightDrag = true;
+  CaptureMouse();
+}
+
+void C3DTerrax::RightButtonUp() {
+  mRightDrag = false;
+  mTurning = false;
+  ReleaseMouseWhenUp();
+  mBothBuffers = true;
+  Redraw();
+}

@@ -25,8 +25,9 @@ inline int32_t ClientWidth() { return gContext.mWindowWidth; }
 inline int32_t ClientHeight() { return gContext.mWindowHeight; }
 
 // The x and y of a mouse lParam: its low and high 16 bits, unsigned.
-inline int32_t PointX(intptr_t lParam) { return plat::LOWORD(static_cast<uintptr_t>(lParam)); }
-inline int32_t PointY(intptr_t lParam) { return plat::HIWORD(static_cast<uintptr_t>(lParam)); }
+// Signed: a captured drag reports points left of and above the window as negative.
+inline int32_t PointX(intptr_t lParam) { return plat::GET_X_LPARAM(lParam); }
+inline int32_t PointY(intptr_t lParam) { return plat::GET_Y_LPARAM(lParam); }
 
 void ShowArrowCursor();
 // The globe's turn cursor (the arrow while it has none).

@@ -31,7 +31,6 @@ void Record(const std::string& line) {
 }  // namespace standins
 
 CTestGlobe::~CTestGlobe() {
-  for (auto* r : mRegisteredRefs) delete r;
   for (int level = 0; level < kLevelCount; ++level) {
     delete mErde[level];
     delete mErdeSegments[level];
@@ -47,23 +46,8 @@ namespace {
 std::string S(long long v) { return std::to_string(v); }
 }  // namespace
 
-void C3DTerrax::RegisterChild(const char* name) {
-  for (const std::string& m : standins::gMissingElements) {
-    if (m == name) throw CException(1, name);
-  }
-  Record(std::string("RegisterChild ") + name);
-}
-void C3DTerrax::RegisterResource(const char* name) { Record(std::string("RegisterResource ") + name); }
-void C3DTerrax::SetText(const char* name, const char* text) { Record(std::string("SetText ") + name + " " + text); }
-void C3DTerrax::InitButtonMapLegend() { Record("InitButtonMapLegend"); }
-void C3DTerrax::InitButtonMapMain() { Record("InitButtonMapMain"); }
-void C3DTerrax::InterfaceRequest(int kind, int a, int b) { Record("InterfaceRequest " + S(kind)); }
-void C3DTerrax::SwitchLandschaftsName(int id, bool on) { Record("SwitchLandschaftsName " + S(id)); }
 void C3DTerrax::UpdateUserLegendBox() { Record("UpdateUserLegendBox"); }
-void C3DTerrax::ExecuteCommand(int id, int) { Record("ExecuteCommand " + S(id)); }
 void C3DTerrax::EndControlDrag() { Record("EndControlDrag"); }
-void C3DTerrax::UpdateZoomSlider() { Record("UpdateZoomSlider"); }
-void C3DTerrax::ShowMainKnot() { Record("ShowMainKnot"); }
 GLuint* C3DTerrax::CreateSplitTextures(const char*, int columns, int rows, const STextureParams&) {
   Record("CreateSplitTextures");
   return new GLuint[static_cast<size_t>(columns) * rows]();
@@ -107,14 +91,6 @@ void C3DTerrax::NcMouseMove(intptr_t) { Record("NcMouseMove"); }
 void C3DTerrax::MouseMove(intptr_t p) {
   Record("MouseMove " + S(plat::GET_X_LPARAM(p)) + " " + S(plat::GET_Y_LPARAM(p)));
 }
-void C3DTerrax::LeftButtonDown(intptr_t p) { Record("LeftButtonDown"); }
-void C3DTerrax::LeftButtonUp(intptr_t p) {
-  Record("LeftButtonUp " + S(plat::GET_X_LPARAM(p)) + " " + S(plat::GET_Y_LPARAM(p)));
-}
-void C3DTerrax::RightButtonDown(intptr_t) { Record("RightButtonDown"); }
-void C3DTerrax::RightButtonUp() { Record("RightButtonUp"); }
-void C3DTerrax::MiddleButtonDown(intptr_t) { Record("MiddleButtonDown"); }
-void C3DTerrax::MiddleButtonUp() { Record("MiddleButtonUp"); }
 void C3DTerrax::MouseWheel(int delta, bool) { Record("MouseWheel " + S(delta)); }
 void C3DTerrax::KeyDown(uintptr_t key, intptr_t) { Record("KeyDown " + S(static_cast<long long>(key))); }
 void C3DTerrax::KeyUp(uintptr_t key) { Record("KeyUp " + S(static_cast<long long>(key))); }
@@ -124,3 +100,39 @@ void C3DTerrax::Finish(bool save) { Record(std::string("Finish") + (save ? " sav
 void COpenGL::DrawFrame() { Record("DrawFrame"); }
 void COpenGL::DrawEndScreen() { Record("DrawEndScreen"); }
 void COpenGL::IntroAction() { Record("IntroAction"); }
+
+// What the interaction tools and the documents ask of the other parts.
+bool C3DTerrax::FlyStep() { return false; }
+void C3DTerrax::SetLineLayer(int layer, bool on) { Record("SetLineLayer " + S(layer) + " " + S(on)); }
+void C3DTerrax::SetMapType(int type) { Record("SetMapType " + S(type)); }
+void C3DTerrax::SetDisplayOption(int id, bool on) { Record("SetDisplayOption " + S(id) + " " + S(on)); }
+void C3DTerrax::ReloadAllSegments() { Record("ReloadAllSegments"); }
+void C3DTerrax::RotateGlobe(float, float) { Record("RotateGlobe"); }
+void C3DTerrax::DeleteSelected() { Record("DeleteSelected"); }
+bool C3DTerrax::PickLayoutText(int, int) { return false; }
+void C3DTerrax::SelectHoveredTown() {}
+void C3DTerrax::DrawSceneForCapture() { Record("DrawSceneForCapture"); }
+void C3DTerrax::SearchFieldEnter() { Record("SearchFieldEnter"); }
+bool C3DTerrax::GetRingAngle(int, int, SZ3DcomData&, float*) { return false; }
+float C3DTerrax::TurnRingToPointer(SZ3DcomData&) { return mRingAngle; }
+void C3DTerrax::PlaceSign(int cell, double, double) { Record("PlaceSign " + S(cell)); }
+bool C3DTerrax::PickSign(int, int) { return false; }
+void C3DTerrax::ShowSignTrim(bool) {}
+void C3DTerrax::ClearMeasure() { Record("ClearMeasure"); }
+void C3DTerrax::InitMessmodus() { Record("InitMessmodus"); }
+void C3DTerrax::LeaveMessmodus() { Record("LeaveMessmodus"); }
+bool C3DTerrax::UpdateMeasuringPoint() { return false; }
+void C3DTerrax::AddUserLegendColour(int index) { Record("AddUserLegendColour " + S(index)); }
+bool C3DTerrax::GetPaletteColour(int32_t, float rgba[4]) {
+  rgba[0] = rgba[1] = rgba[2] = rgba[3] = 1;
+  return true;
+}
+void C3DTerrax::ClearTessObjects() { Record("ClearTessObjects"); }
+void C3DTerrax::DeleteTessObjectsOfColour(int index) { Record("DeleteTessObjectsOfColour " + S(index)); }
+void C3DTerrax::DeleteUserLegendRow(int row) { Record("DeleteUserLegendRow " + S(row)); }
+void C3DTerrax::HideUserLegendEntries() { Record("HideUserLegendEntries"); }
+void C3DTerrax::ShowUserLegendEntry(int32_t row, int32_t) { Record("ShowUserLegendEntry " + S(row)); }
+std::string C3DTerrax::GetUserLegendFieldName(int32_t index) { return "UsrLegTxt" + S(index + 1); }
+void C3DTerrax::UpdatePanelStatus() {}
+void C3DTerrax::ToggleFlight() { Record("ToggleFlight"); }
+void C3DTerrax::StartFlight() { Record("StartFlight"); }

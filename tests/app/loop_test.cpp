@@ -128,12 +128,6 @@ TEST_F(ProgramLoop, AfterTheStartUpEveryMessageGoesToItsHandler) {
       {WM_PAINT, 0, 0, {"Redraw"}},
       {WM_SIZE, 0, MAKELPARAM(1024, 700), {"OnResize 1024 700 redraw"}},
       {WM_MOUSEMOVE, 0, MAKELPARAM(-5, 300), {"MouseMove -5 300"}},
-      {WM_LBUTTONUP, 0, MAKELPARAM(7, 8), {"LeftButtonUp 7 8", "MouseMove 7 8"}},
-      {WM_LBUTTONDOWN, 0, 0, {"LeftButtonDown"}},
-      {WM_RBUTTONDOWN, 0, 0, {"RightButtonDown"}},
-      {WM_RBUTTONUP, 0, 0, {"RightButtonUp"}},
-      {WM_MBUTTONDOWN, 0, 0, {"MiddleButtonDown"}},
-      {WM_MBUTTONUP, 0, 0, {"MiddleButtonUp"}},
       {WM_MOUSEWHEEL, static_cast<WPARAM>(0xFF880000u), 0, {"MouseWheel -120"}},
       {WM_MOUSEWHEEL, static_cast<WPARAM>(0x00780000u), 0, {"MouseWheel 120"}},
       {WM_KEYDOWN, VK_F1, 0, {"KeyDown 112"}},
@@ -155,6 +149,26 @@ TEST_F(ProgramLoop, AfterTheStartUpEveryMessageGoesToItsHandler) {
     // Every message is offered to the whiteboard first.
     ASSERT_FALSE(standins::gCalls.empty());
     EXPECT_EQ(standins::gCalls.front(), "PollBoard " + std::to_string(r.message));
+  }
+  // The mouse buttons reach their handlers, whose state shows it; the left release is followed by a
+  // pointer move to the same point.
+  const struct {
+    UINT message;
+    bool left, right, middle;
+  } buttons[] = {{WM_LBUTTONDOWN, true, false, false}, {WM_LBUTTONUP, false, false, false},
+                 {WM_RBUTTONDOWN, false, true, false}, {WM_RBUTTONUP, false, false, false},
+                 {WM_MBUTTONDOWN, false, false, true}, {WM_MBUTTONUP, false, false, false}};
+  for (const auto& b : buttons) {
+    standins::Reset();
+    SendMessage(mWindow, b.message, 0, MAKELPARAM(7, 8));
+    EXPECT_EQ(mGlobe->mLeftButtonDown, b.left) << "message " << b.message;
+    EXPECT_EQ(mGlobe->mRightDrag, b.right) << "message " << b.message;
+    EXPECT_EQ(mGlobe->mMiddleButtonDown, b.middle) << "message " << b.message;
+    ASSERT_FALSE(standins::gCalls.empty());
+    EXPECT_EQ(standins::gCalls.front(), "PollBoard " + std::to_string(b.message));
+    if (b.message == WM_LBUTTONUP) {
+      EXPECT_EQ(standins::gCalls.back(), "MouseMove 7 8");
+    }
   }
   // The activation clears both drag flags.
   mGlobe->mLeftButtonDown = mGlobe->mRightDrag = true;
@@ -179,7 +193,7 @@ TEST_F(ProgramLoop, InputOfTheStartUpIsDroppedWhenInputBeginsAPipeCommandIsKept)
   RunLoopUntil("KeyDown");
   EXPECT_EQ(CallsOf("ProcessPipeMessage"), Calls{"ProcessPipeMessage 9 goto?x=7"});
   EXPECT_EQ(CallsOf("KeyDown"), Calls{"KeyDown 113"});
-  EXPECT_TRUE(CallsOf("LeftButtonDown").empty());
+  EXPECT_FALSE(mGlobe->mLeftButtonDown);  // the press was dropped
   EXPECT_TRUE(CallsOf("MouseWheel").empty());
   // The window asked for its size limits again now that its procedure answers.
   EXPECT_FALSE(CallsOf("GetMinMaxInfo").empty());

@@ -14,6 +14,7 @@
 #include "globe/Paths.h"
 #include "globe/Program.h"
 #include "globe/TownTile.h"
+#include "interaction/Z3DReslistInterface.h"
 #include "platform/messagebox.h"
 #include "tests/app/globe_standins.h"
 #include "tests/support/OffscreenContext.h"
@@ -116,13 +117,25 @@ TEST(StartUp, TheBoxIsPutInOrder) {
 std::vector<std::string> gCommands;
 int gDummyElement = 0;
 
-// Every element exists; the load bar's frame is 202 pixels wide.
+// Every element exists but the missing ones of the stand-ins; the load bar's frame is 202 pixels
+// wide. Texts and searches are recorded too.
 int32_t RecordingSendCommand(uint32_t code, void* data) {
   auto* r = static_cast<SZ3DcomData*>(data);
   switch (code) {
     case EZ3DcomSearchChild:
     case EZ3DcomSearchResource:
+      for (const std::string& m : standins::gMissingElements) {
+        if (m == r->mName) return 0;
+      }
       r->mObject = &gDummyElement;
+      return 1;
+    case EZ3DcomSetString:
+      gCommands.push_back("text " + r->mName + " " + r->mText);
+      return 0;
+    case EZ3DcomActivateKnot:
+      gCommands.push_back(std::string("knot ") + static_cast<const char*>(data));
+      // In the neighbours' record too, to be ordered against their calls.
+      standins::gCalls.push_back(std::string("knot ") + static_cast<const char*>(data));
       return 1;
     case EZ3DcomGetBoxSize:
       r->mX = 202;
@@ -142,7 +155,11 @@ class InitObjectsTest : public ::testing::Test {
     standins::Reset();
     gCommands.clear();
     testsupport::UseTestContext(64, 64);
-    gInterfaceCommand = &RecordingSendCommand;
+    mUi.Bind(&RecordingSendCommand, &gHostBlock);
+    gReslistInterface = &mUi;
+    // No window of an earlier test: its cursors went with its backend.
+    gMainWindow = SMainWindow();
+    gMainWindowCalls = SMainWindowCalls();
     mGlobe = new CTestGlobe;
     Terrax3D = mGlobe;
     gContext.gZoomDistanceKm = 12000;
@@ -150,9 +167,10 @@ class InitObjectsTest : public ::testing::Test {
   void TearDown() override {
     Terrax3D = nullptr;
     delete mGlobe;
-    gInterfaceCommand = nullptr;
+    gReslistInterface = nullptr;
     standins::Reset();
   }
+  CZ3DReslistInterface mUi;
   CTestGlobe* mGlobe = nullptr;
 };
 
@@ -160,16 +178,19 @@ TEST_F(InitObjectsTest, StagesInOrderWithTheLoadBar) {
   InProgramFolder here(kProgram);
   ASSERT_TRUE(here.Ok());
   mGlobe->InitObjects();
-  EXPECT_EQ(standins::gCalls.front(), "SetText VersionStr Version: 1.0.19");
+  ASSERT_FALSE(gCommands.empty());
+  EXPECT_EQ(gCommands.front(), "text VersionStr Version: 1.0.19");
   // The bar's full width is the frame's minus 2 pixels: 0, 5, 5, 6, 7 and 100 percent of 200.
-  EXPECT_EQ(gCommands, (Calls{"bar LoadBox1 0", "bar LoadBox1 10", "bar LoadBox1 10", "bar LoadBox1 12",
-                              "bar LoadBox1 14", "bar LoadBox1 200"}));
+  Calls bars;
+  for (const std::string& c : gCommands) {
+    if (c.compare(0, 4, "bar ") == 0) bars.push_back(c);
+  }
+  EXPECT_EQ(bars, (Calls{"bar LoadBox1 0", "bar LoadBox1 10", "bar LoadBox1 10", "bar LoadBox1 12",
+                         "bar LoadBox1 14", "bar LoadBox1 200"}));
   EXPECT_EQ(CallsOf("IntroAction").size(), 6u);
-  EXPECT_EQ(CallsOf("Register"),
-            (Calls{"RegisterChild DebugStr", "RegisterChild StatusStr", "RegisterResource verdana12",
-                   "RegisterResource verdana12b", "RegisterChild TranspSliderDlg", "RegisterChild Dokulist",
-                   "RegisterChild H\xF6heStr", "RegisterChild LongStr", "RegisterChild LatiStr",
-                   "RegisterChild ZoomButton1", "RegisterChild ZoomButton2", "RegisterChild TerraxRing"}));
+  // The twelve references in their order.
+  ASSERT_EQ(mUi.ReferenceCount(), 12u);
+  for (size_t i = 0; i < 12; ++i) EXPECT_EQ(mUi.Reference(i)->mName, kRegisteredReferences[i].mName);
   // The label fonts (the first for the user texts), then the small fonts of the towns and the graticule.
   ASSERT_NE(mGlobe->mLabelFonts.mUserTextFont, nullptr);
   EXPECT_EQ(mGlobe->mUserTextFont, mGlobe->mLabelFonts.mUserTextFont);
@@ -179,12 +200,13 @@ TEST_F(InitObjectsTest, StagesInOrderWithTheLoadBar) {
   // The texture worker starts before the pipe server thread, the globe view comes last.
   std::vector<std::string> order;
   for (const std::string& c : standins::gCalls) {
-    if (c == "StartTextureThread" || c == "CreatePipe" || c == "ShowMainKnot" || c == "EndControlDrag" ||
+    if (c == "StartTextureThread" || c == "CreatePipe" || c == "knot MainKnot" || c == "EndControlDrag" ||
         c == "Action")
       order.push_back(c);
   }
-  EXPECT_EQ(order, (Calls{"EndControlDrag", "StartTextureThread", "Action", "CreatePipe", "ShowMainKnot"}));
-  EXPECT_EQ(standins::gCalls.back(), "ShowMainKnot");
+  EXPECT_EQ(order, (Calls{"EndControlDrag", "StartTextureThread", "Action", "CreatePipe", "knot MainKnot"}));
+  EXPECT_EQ(standins::gCalls.back(), "knot MainKnot");
+  EXPECT_EQ(mGlobe->mRenderMode, 0) << "the globe's frames are drawn from now on";
   EXPECT_TRUE(mGlobe->IsOption(OPTION_TEXTHREAD));
   EXPECT_NEAR(mGlobe->mTransZ, 12000 / 255.12 - 35, 1e-9);
   ASSERT_NE(gPenObject, nullptr);

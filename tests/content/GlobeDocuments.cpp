@@ -115,7 +115,6 @@ void GlobeDocuments::SetUp() {
   mUi.Bind(testui::RecordingSendCommand, &gHostBlock);
   mUi.RegisterStartupReferences();
   gReslistInterface = &mUi;
-  gInterfaceCommand = testui::RecordingSendCommand;
   mBoxes.reset(new plat::MessageBoxRecorder);
   Restart();
 }
@@ -138,7 +137,6 @@ void GlobeDocuments::TearDown() {
   Terrax3D = nullptr;
   mBoxes.reset();
   gReslistInterface = nullptr;
-  gInterfaceCommand = nullptr;
   gWinHttp = nullptr;
   mHttp.CloseConnection();
   mServer.Stop();

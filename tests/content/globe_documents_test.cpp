@@ -196,11 +196,15 @@ TEST_F(Documents, ActivationFliesFetchesLaysThePatchAndShowsLegendAndBox) {
   testui::Ui().ClearCalls();
   neighbours::Reset();
   mServer.ClearLog();
+  mGlobe->mReady = mGlobe->mDrawable = true;  // frames are drawn
+  mGlobe->mRenderMode = 0;
   ASSERT_TRUE(mGlobe->ActivateDokulistRow(0));
 
   // Flown to the region's centre, down to 20 degrees x 150 km.
   ExpectViewAt(90, 0, 3000);
-  EXPECT_EQ(neighbours::CallsOf("Redraw").size(), 100u + 1);  // the flight's frames and the file's
+  // The flight's frames, the view action's at its end and the file's (the interface's backdraw is
+  // drawn once per frame).
+  EXPECT_EQ(testui::Ui().CallsOf(EZ3DcomDrawBackdraw).size(), 100u + 1 + 1);
   // The worker was stopped (each download stops it before its request); the files came once each.
   EXPECT_GT(mGlobe->mTextureThread.Stops(), 0);
   EXPECT_EQ(globedocs::Targets(mServer, "/"),

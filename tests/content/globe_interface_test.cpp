@@ -78,7 +78,6 @@ TEST(DocumentsInterface, EveryElementTheDocumentsAddressIsInTheDescription) {
   spy.Bind(Spy, &gHostBlock);
   spy.RegisterStartupReferences();
   gReslistInterface = &spy;
-  gInterfaceCommand = Spy;
   SInteractionHost host;
   host.showMessage = [](const char* text, const char*) { gMessages.push_back(text ? text : ""); };
   SetInteractionHost(host);
@@ -144,7 +143,6 @@ TEST(DocumentsInterface, EveryElementTheDocumentsAddressIsInTheDescription) {
   EXPECT_TRUE(gMessages.empty()) << ::testing::PrintToString(gMessages);
   EXPECT_TRUE(boxes.Boxes().empty());
   gReslistInterface = nullptr;
-  gInterfaceCommand = nullptr;
   gWinHttp = nullptr;
   http.CloseConnection();
   SetGraphicsHost(SGraphicsHost());

@@ -17,20 +17,8 @@ class TerraxSceneList : public ContentGlobe {
     ContentGlobe::SetUp();
     testui::Ui().placed = {"Szenenlist", "MessageKnot"};
   }
-  // The lines "Szenenlist" was given since its last clearing; empty when it was never cleared.
-  std::vector<std::string> ListBox() const {
-    std::vector<std::string> rows;
-    bool cleared = false;
-    for (const testui::SCall& c : testui::Ui().calls) {
-      if (c.name != "Szenenlist") continue;
-      if (c.code == EZ3DcomLBClear) {
-        rows.clear();
-        cleared = true;
-      }
-      if (c.code == EZ3DcomLBAddstring) rows.push_back(c.text);
-    }
-    return cleared ? rows : std::vector<std::string>{};
-  }
+  // The rows of the scene list box since its last clearing.
+  std::vector<std::string> ListBox() const { return testui::Ui().ListBoxRows("Szenenlist"); }
   std::string SceneFile(int n) const { return mDrawings + "/" + SceneFileName(n); }
 };
 

@@ -4,7 +4,9 @@
 // actions by layer kind; what a file that is no scene, or holds values out of range, changes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -208,6 +210,12 @@ TEST_F(TerraxScenes, ASceneSavedAndAppliedAgainGivesTheSameGlobe) {
   ChangeEverything();
   neighbours::gCalls.clear();
   testui::Ui().ClearCalls();
+  mGlobe.mViewChanged = false;
+  gStreamingRequested = false;
+  CGL_TessObject* stale = new CGL_TessObject;  // a filled shape that is no part of the scene
+  mGlobe.mTessObjects.push_back(stale);
+  const size_t shapes = mGlobe.mTessObjects.size() - 1;
+  testui::Ui().placed.insert("UsrLegend");
 
   mGlobe.StopTextureThread();  // as the list's row does before it loads
   mGlobe.LoadSzeneFile(mGlobe.mSzenenListe.mUserSzeneList.at(0).mPath.c_str());
@@ -259,17 +267,27 @@ TEST_F(TerraxScenes, ASceneSavedAndAppliedAgainGivesTheSameGlobe) {
   EXPECT_GT(red, 100);
   EXPECT_EQ(different, 0);
 
-  // The steps of applying in their order.
+  // The steps of applying in their order, by what each leaves: the old filled shapes went before
+  // the scene's came; the legend's rows were all hidden, then the scene's shown, then the box fitted.
   EXPECT_EQ(mGlobe.mMapType, 1);
-  // The tiles' reload stops the worker again before the buttons follow the bits.
-  const std::vector<std::string> order = {"ClearTessObjects", "InterfaceRequest 2",
-                                          "HideUserLegendEntries", "ShowUserLegendEntry 0 2",
-                                          "ShowUserLegendEntry 1 9", "UpdateUserLegendBox", "ExecuteCommand 206 1",
-                                          "GotoPosition"};
-  size_t at = 0;
-  for (const std::string& call : neighbours::gCalls)
-    if (at < order.size() && call.compare(0, order[at].size(), order[at]) == 0) ++at;
-  EXPECT_EQ(at, order.size()) << "missing or out of order: " << (at < order.size() ? order[at] : "");
+  EXPECT_EQ(std::count(mGlobe.mTessObjects.begin(), mGlobe.mTessObjects.end(), stale), 0);
+  EXPECT_EQ(mGlobe.mTessObjects.size(), shapes);
+  // The user legend's rows: all hidden, then the scene's two shown, the box fitted to them.
+  std::vector<std::string> rows;
+  for (const testui::SCall& c : testui::Ui().calls)
+    if ((c.code == EZ3DcomActivate || c.code == EZ3DcomDeactivate) && c.name.compare(0, 9, "UsrLegBox") == 0)
+      rows.push_back((c.code == EZ3DcomActivate ? "on " : "off ") + c.name);
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(rows.end() - 2, rows.end()),
+            (std::vector<std::string>{"on UsrLegBox01", "on UsrLegBox02"}));
+  EXPECT_EQ(rows.front(), "off UsrLegBox01");
+  ASSERT_EQ(testui::Ui().boxEdges["UsrLegend"].size(), 4u);
+  EXPECT_FLOAT_EQ(testui::Ui().boxEdges["UsrLegend"][3], 30 * 2 + 50);
+  // The view was set anew.
+  EXPECT_TRUE(mGlobe.mViewChanged);
+  EXPECT_TRUE(gStreamingRequested);
+  // The user legend's button (206) shows the user legend.
+  EXPECT_TRUE(mGlobe.mUserLegendShown);
 
   // Saved once more, the scene is the same file.
   mGlobe.SzeneSpeichern("Meine Karte");
@@ -287,9 +305,14 @@ TEST_F(TerraxScenes, TheLayersOfASceneAreTheOnlyOnesOnAndEachRowDoesItsAction) {
   shown.mKey = MakeDocumentKey(12, 3, 0);
   shown.mAtlasCode = 100031;
   ASSERT_TRUE(mGlobe.ActivateDocumentByKey(shown));
+  mGlobe.InitButtonMapLegend();
   neighbours::gCalls.clear();
+  testui::Ui().ClearCalls();
+  const float altitude = gContext.gZoomDistanceKm;
+  mGlobe.mViewChanged = false;
   for (int byte = 1; byte <= 8; ++byte) mGlobe.mTownDrawState[byte] = 1;
   gStreamingRequested = false;
+  mGlobe.mLevel = -1;
   mGlobe.LoadSzeneFile(file.c_str());
   for (const SSceneLayer& layer : kSceneLayers)
     EXPECT_EQ(mGlobe.IsOption(layer.mOption), layer.mOption == OPTION_POLITICAL_BORDERS ||
@@ -298,22 +321,33 @@ TEST_F(TerraxScenes, TheLayersOfASceneAreTheOnlyOnesOnAndEachRowDoesItsAction) {
   // The line layers of the table off but the first; the layers of no table row untouched.
   for (int l = 0; l < kLineLayerCount; ++l)
     EXPECT_EQ(gLineLayers[l].visible, l == 0 || l == 2 || l == 8 || l == 9 || l == 10 ? 1 : 0) << l;
-  // Each name category once off, then none on; each town class and the airports off, then the
+  // Each name category off (its labels with it); each town class and the airports off, then the
   // 3-million towns (the first class) on; byte 7 belongs to no display option.
-  std::vector<std::string> names;
-  for (const std::string& c : neighbours::CallsOf("SwitchLandschaftsName ")) names.push_back(c.substr(22));
-  EXPECT_EQ(names, (std::vector<std::string>{"45 0", "46 0", "48 0", "53 0", "50 0", "52 0", "49 0", "44 0"}));
+  for (int id : {44, 45, 46, 48, 49, 50, 52, 53}) EXPECT_FALSE(mGlobe.IsOption(id)) << id;
+  for (const CGL_TextString* label = mGlobe.mPlaceNames.mFirst; label; label = label->GetNextElem())
+    EXPECT_FALSE(label->mFlags & LABEL_ENABLED) << label->mKind;
   const std::vector<int> townState(mGlobe.mTownDrawState + 1, mGlobe.mTownDrawState + 9);
   EXPECT_EQ(townState, (std::vector<int>{1, 0, 0, 0, 0, 0, 1, 0}));
   // The buttons follow the bits; the switched layers' tiles are fetched anew.
-  EXPECT_EQ(neighbours::CallsOf("InterfaceRequest"), std::vector<std::string>{"InterfaceRequest 2 0 0"});
+  std::map<std::string, int32_t> pressed;
+  for (const testui::SCall& c : testui::Ui().CallsOf(EZ3DcomSetButtonState)) pressed[c.name] = c.flags & 1;
+  EXPECT_EQ(pressed["Leg3MillionBt"], 1);
+  EXPECT_EQ(pressed["Leg1bis3MillBt"], 0);
   EXPECT_TRUE(gStreamingRequested);
   EXPECT_TRUE(mGlobe.mLineSegmentList.mSegmentList.empty());
   // Without a document in the scene the shown one is closed.
   EXPECT_EQ(mGlobe.mDocumentActive, 0);
   EXPECT_TRUE(mGlobe.mDocumentPatches.empty());
-  // A file without a view keeps the altitude (a negative one).
-  EXPECT_EQ(neighbours::CallsOf("GotoPosition"), std::vector<std::string>{"GotoPosition 0 0 -1"});
+  // A file without a view goes to 0, 0 and keeps the altitude.
+  EXPECT_DOUBLE_EQ(mGlobe.mRotY, -90.0);
+  EXPECT_DOUBLE_EQ(mGlobe.mRotX, 0.0);
+  EXPECT_FLOAT_EQ(gContext.gZoomDistanceKm, altitude);
+  EXPECT_TRUE(mGlobe.mViewChanged) << "the view is set anew";
+  // The level is the one of the altitude.
+  const int level = mGlobe.mLevel;
+  EXPECT_NE(level, -1);
+  mGlobe.mLevel = -1;
+  EXPECT_EQ(mGlobe.GetLevelParams(), level);
 }
 
 TEST_F(TerraxScenes, TheBaseMapOfTheSceneComesBack) {
@@ -379,7 +413,11 @@ TEST_F(TerraxScenes, ValuesOutOfRangeAreKeptInRange) {
       file, "<document><latitude>200</latitude><longitude>190</longitude><altitude>1e9</altitude>"
             "<rotation>-90</rotation><docpage>3</docpage><docatlas>7</docatlas><doctransp>5</doctransp></document>"));
   mGlobe.LoadSzeneFile(file.c_str());
-  EXPECT_EQ(neighbours::CallsOf("GotoPosition"), std::vector<std::string>{"GotoPosition -170 90 12800"});
+  // Longitude 190 is -170; the latitude stops at the pole, the altitude at 12800 km.
+  EXPECT_DOUBLE_EQ(mGlobe.mRotY, 80.0);
+  EXPECT_DOUBLE_EQ(mGlobe.mRotX, -90.0);
+  EXPECT_FLOAT_EQ(mGlobe.mCenterLon, -170.0f);
+  EXPECT_FLOAT_EQ(gContext.gZoomDistanceKm, 12800.0f);
   EXPECT_DOUBLE_EQ(mGlobe.mRotZ, 270.0);
   EXPECT_FLOAT_EQ(mGlobe.mDocumentOpacity, 1.0f);
   // The document of the scene is not in the list: none is shown, the rest applies.
@@ -415,7 +453,8 @@ TEST_F(TerraxScenes, ASceneWithoutDrawingsRemovesDrawingsAndPolygonsAndKeepsTheP
   EXPECT_EQ(mGlobe.mSignList.Count(), 0);
   EXPECT_EQ(mGlobe.mUserLegendList.Count(), 0);
   EXPECT_EQ(mGlobe.mUserTexts.Count(), 0);
-  EXPECT_EQ(neighbours::CallsOf("ShowUserLegendEntry").size(), 0u);
+  for (const testui::SCall& c : testui::Ui().CallsOf(EZ3DcomActivate))
+    EXPECT_NE(c.name.compare(0, 9, "UsrLegBox"), 0) << "no legend row is shown: " << c.name;
 }
 
 TEST_F(TerraxScenes, SavingWithoutADocumentWritesNoneAndAFailedSaveIsTold) {

@@ -232,6 +232,8 @@ TEST_F(TerraxServer, DownloadsIntoAFileAndIntoTheDocumentFileCache) {
 TEST_F(TerraxServer, TheProgressBoxShowsAtOnceAndHidesAgain) {
   testui::Ui().placed = {"MessageText1", "MessageText2", "MessageKnot"};
   testui::Ui().knots = {"MessageKnot"};
+  mGlobe.mReady = mGlobe.mDrawable = true;
+  mGlobe.mRenderMode = 0;
   mGlobe.ShowMessageKnot("Dateiliste wird geladen..", "");
   std::vector<std::string> sent;
   for (const testui::SCall& c : testui::Ui().calls) {
@@ -241,7 +243,8 @@ TEST_F(TerraxServer, TheProgressBoxShowsAtOnceAndHidesAgain) {
   }
   EXPECT_EQ(sent, (std::vector<std::string>{"text MessageText1=Dateiliste wird geladen..", "text MessageText2=",
                                             "on MessageKnot"}));
-  EXPECT_EQ(neighbours::gCalls, std::vector<std::string>{"Redraw"});  // one frame, so that it shows
+  // One frame, so that it shows: the interface's backdraw is drawn once per frame.
+  EXPECT_EQ(testui::Ui().CallsOf(EZ3DcomDrawBackdraw).size(), 1u);
   testui::Ui().ClearCalls();
   mGlobe.HideMessageKnot();
   ASSERT_EQ(testui::Ui().CallsOf(EZ3DcomDeactivateKnot).size(), 1u);

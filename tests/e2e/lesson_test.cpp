@@ -66,9 +66,11 @@ size_t AlongSegment(const SScreen& s, SPoint a, SPoint b, int near, const std::f
   return n;
 }
 
-bool Bluish(uint32_t c) {
+// The measuring leg's great-circle arc, as the start's settings draw a finished leg (the arc on, the
+// straight map line of the measuring drawing off): green.
+bool LegGreen(uint32_t c) {
   const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-  return b > 150 && b > r + 90 && b > g + 90;
+  return g > 150 && g > r + 90 && g > b + 90;
 }
 
 // The globe's part of the view changed as a turn or a zoom changes it (the imagery is smooth and
@@ -124,17 +126,17 @@ TEST_F(E2eLesson, MeasureDrawTurnZoomKeepAndEnd) {
   const SPoint hamburg = Place(9.99, 53.55);
 
   if (tools) {
-    // The ruler: Berlin, then Paris; the line of the measuring drawing joins them.
+    // The ruler: Berlin, then Paris; the leg between them is drawn.
     const SPoint ruler = Centre("MinoMessBt");
     ASSERT_TRUE(apptest::ClickAt(ruler.x, ruler.y));
     ASSERT_TRUE(apptest::ClickAt(berlin.x, berlin.y));
     apptest::MoveTo((berlin.x + paris.x) / 2, (berlin.y + paris.y) / 2);
     ASSERT_TRUE(apptest::ClickAt(paris.x, paris.y));
     apptest::MoveTo(paris.x + 3, paris.y + 2);
-    // The line of the measuring drawing and the readout beside the pointer (white text where the
-    // start had none) come with the frames that follow the clicks and the move.
+    // The leg and the readout beside the pointer (white text where the start had none) come with the
+    // frames that follow the clicks and the move.
     const auto line = [&](const SScreen& s) {
-      return AlongSegment(s, berlin, paris, 4, [&](int x, int y) { return Bluish(s.At(x, y)); });
+      return AlongSegment(s, berlin, paris, 4, [&](int x, int y) { return LegGreen(s.At(x, y)); });
     };
     const auto readout = [&](const SScreen& s) {
       return e2e::CountChanged(s, start, paris.x - 150, paris.y - 40, paris.x + 10, paris.y + 10, 120,

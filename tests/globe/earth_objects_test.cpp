@@ -260,6 +260,8 @@ std::string OneTriangle() {
 
 TEST_F(EarthObjects, TheUrbanAreasAreFetchedAndReadOnce) {
   mServer.SetFile("sprawls.tri", OneTriangle());
+  mGlobe.mReady = mGlobe.mDrawable = true;
+  mGlobe.mRenderMode = 0;
   mGlobe.LoadSprawls();
   EXPECT_TRUE(mGlobe.mSprawlsLoaded);
   EXPECT_NE(mGlobe.mSprawls.mListId, 0u);

@@ -15,6 +15,7 @@
 #include "TileFixtures.h"
 #include "base/GraflibTga.h"
 #include "globe/GlobalContext.h"
+#include "interaction/Z3DReslistInterface.h"
 #include "tests/globe/neighbour_stubs.h"
 
 namespace {
@@ -53,6 +54,57 @@ class Frame : public ::testing::Test {
  protected:
   CSceneGlobe mGlobe;
 };
+
+// A stand-in of the UI library that finds every element and records its drawing commands in the
+// neighbours' record ("UI Draw", "UI DrawBackdraw"), bound for the life of the object.
+int gPlacement = 0;
+
+int32_t RecordDrawing(uint32_t code, void* data) {
+  switch (code) {
+    case EZ3DcomSearchChild:
+    case EZ3DcomSearchResource:
+      static_cast<SZ3DcomData*>(data)->mObject = &gPlacement;
+      return 1;
+    case EZ3DcomDraw:
+      neighbours::Record("UI Draw");
+      return 1;
+    case EZ3DcomDrawBackdraw:
+      neighbours::Record("UI DrawBackdraw");
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+class SDrawingInterface {
+ public:
+  SDrawingInterface() {
+    mUi.Bind(RecordDrawing, &mHost);
+    mUi.RegisterStartupReferences();
+    gReslistInterface = &mUi;
+  }
+  ~SDrawingInterface() { gReslistInterface = nullptr; }
+
+ private:
+  SZ3DHostBlock mHost;
+  CZ3DReslistInterface mUi;
+};
+
+// Whether the signs' step kept the globe's matrices of the frame for the next pick.
+void ExpectSignMatricesOfTheGlobe(const C3DTerrax& globe) {
+  const COpenGL& gl = *globe.mOpenGL;
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(globe.mSignViewport[i], gl.mViewport[i]) << i;
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_NEAR(globe.mSignModelview[i], gl.mModelview[i], 1e-4) << i;
+    EXPECT_NEAR(globe.mSignProjection[i], gl.mProjection[i], 1e-4) << i;
+  }
+}
+
+void ClearSignMatrices(C3DTerrax& globe) {
+  for (int32_t& v : globe.mSignViewport) v = 0;
+  for (double& v : globe.mSignModelview) v = 0;
+  for (double& v : globe.mSignProjection) v = 0;
+}
 
 // Level 4 over the middle of tile (105, 22, 4): 9.0 to 10.8 degrees east, 50.4 to 48.6 north; its
 // parent (52, 11, 3) spans 7.2 to 10.8 east and 50.4 to 46.8 north.
@@ -135,6 +187,49 @@ TEST_F(Frame, ThePositionFrameGivesTheRowAndColumnOfThePointInsideTheTile) {
   }
 }
 
+// The measuring tools' reading at the views above level 0: the tile the colour pass finds under a
+// point, drawn with the ramp, gives back that point's longitude and latitude within a ramp texel.
+// Tiles that came empty (rejected, never asked for again: a map without imagery of the level, as
+// the demo world's satellite map below level 1) are globe under the pointer all the same.
+TEST_F(Frame, ThePositionFrameAboveLevelZeroGivesThePointUnderThePixel) {
+  for (const bool cameEmpty : {false, true}) {
+    for (const float km : {12000.0f, 2500.0f, 500.0f}) {
+      SCOPED_TRACE(testing::Message() << km << " km" << (cameEmpty ? ", the tiles came empty" : ""));
+      mGlobe.mRejectedSegmentsSet.clear();
+      mGlobe.View(9.9, 49.5, km);
+      mGlobe.GetVisibleSegments(mGlobe.mLevel);
+      if (cameEmpty) {
+        mGlobe.mRejectedSegmentsSet = mGlobe.mVisibleSegmentsSet;
+        mGlobe.GetVisibleSegments(mGlobe.mLevel);
+        ASSERT_TRUE(mGlobe.mVisibleSegmentsSet.empty()) << "no tile is asked for again";
+      }
+      const double spread = km / 2500;  // degrees: the points stay inside the view
+      for (const double lon : {9.9 - 1.6 * spread, 9.9, 9.9 + 2.2 * spread}) {
+        for (const double lat : {49.5 - 1.3 * spread, 49.5, 49.5 + 0.8 * spread}) {
+          mGlobe.DrawEarth();
+          float x = 0, y = 0;
+          mGlobe.ProjectLonLat(static_cast<float>(lon), static_cast<float>(lat), &x, &y, nullptr);
+          const int px = static_cast<int>(x), row = static_cast<int>(y);
+          CSegment tile;
+          ASSERT_TRUE(mGlobe.PickSegment(px, scene::kHeight - 1 - row, &tile)) << lon << ", " << lat;
+          EXPECT_EQ(tile.level, mGlobe.mLevel);
+          static_cast<CSegment&>(mGlobe.mPositionTile) = tile;
+          mGlobe.DrawEarthOnly();
+          glFinish();
+          unsigned char rgb[3];
+          glReadPixels(px, row, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+          ASSERT_EQ(rgb[2], 255) << lon << ", " << lat;
+          double west = 0, north = 0, width = 0, height = 0;
+          mGlobe.mErde[tile.level]->GetTileRect(tile, west, north, width, height);
+          EXPECT_NEAR(west + rgb[1] * width / 256, lon, width / 32 + 0.05);
+          EXPECT_NEAR(north - rgb[0] * height / 256, lat, height / 32 + 0.05);
+        }
+      }
+    }
+  }
+  mGlobe.mRejectedSegmentsSet.clear();
+}
+
 TEST_F(Frame, TheStepsOfAFrameRunInTheirOrderAndTheOrientationGlobeHasItsCorner) {
   const std::string sphere = mGlobe.mCacheFolder + "/LevelK.tga";
   ASSERT_TRUE(tilefix::WriteFile(sphere, tilefix::SolidTga(16, 16, 200, 0, 0)));
@@ -145,14 +240,15 @@ TEST_F(Frame, TheStepsOfAFrameRunInTheirOrderAndTheOrientationGlobeHasItsCorner)
   mGlobe.View(9.9, 49.5, 500);
   // With a measuring leg the object lists' step shows in the record by its clip plane.
   mGlobe.mMessKreisList.NewCircle();
+  SDrawingInterface ui;
+  ClearSignMatrices(mGlobe);
   neighbours::Reset();
   mGlobe.DrawFrame();
-  // The overlays' steps (graticule, line layers, labels, towns) are their own code here and draw
-  // between these.
-  const std::vector<std::string> expected = {"SetBackClipPlane", "DrawTessObjects", "DrawSigns",
-                                             "DrawToolCursor",  "DrawMeasureText", "DrawInterface",
-                                             "DrawBackdraw",    "DrawCrosshair"};
+  // The overlays' steps (graticule, line layers, labels, towns), the signs, the tools' cursor, the
+  // measuring text and the crosshair are their own code here and draw between these.
+  const std::vector<std::string> expected = {"SetBackClipPlane", "UI Draw", "UI DrawBackdraw"};
   EXPECT_EQ(neighbours::gCalls, expected);
+  ExpectSignMatricesOfTheGlobe(mGlobe);
   // The small globe's viewport: 112 x aspect wide, 112 high, its lower left corner at
   // (320 - 201 - 112 x 4/3 / 2, 240 - 62 - 56) = (44, 122); its middle shows the red sphere.
   glFinish();
@@ -178,15 +274,19 @@ TEST_F(Frame, TheCaptureFrameAddsTheCreditStripAndTheStartUpFramesDrawOnlyTheInt
   // The strip lies from (w - 204, 16) to (w - 14, 32) in window pixels.
   glReadPixels(scene::kWidth - 100, 24, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, plain);
   mGlobe.mMessKreisList.NewCircle();  // the object lists' step records its clip plane
+  SDrawingInterface ui;
+  ClearSignMatrices(mGlobe);
   neighbours::Reset();
   mGlobe.DrawSceneForCapture();
   glFinish();
   glReadPixels(scene::kWidth - 100, 24, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, strip);
   EXPECT_TRUE(plain[0] != strip[0] || plain[1] != strip[1] || plain[2] != strip[2]) << "the strip darkens the frame";
-  EXPECT_EQ(neighbours::gCalls, (std::vector<std::string>{"SetBackClipPlane", "DrawTessObjects", "DrawSigns"}));
+  // The capture has neither the interface nor its backdraw; its signs keep their matrices.
+  EXPECT_EQ(neighbours::gCalls, (std::vector<std::string>{"SetBackClipPlane"}));
+  ExpectSignMatricesOfTheGlobe(mGlobe);
   neighbours::Reset();
   mGlobe.IntroAction();
-  EXPECT_EQ(neighbours::gCalls, (std::vector<std::string>{"DrawInterface"}));
+  EXPECT_EQ(neighbours::gCalls, (std::vector<std::string>{"UI Draw"}));
   // In print mode neither the intro frames nor the end screen draw anything.
   neighbours::Reset();
   gContext.mPrintGL = true;

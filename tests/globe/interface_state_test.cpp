@@ -17,6 +17,8 @@
 #include "globe/LineLayers.h"
 #include "globe/Program.h"
 #include "globe/Terrax.h"
+#include "interaction/ButtonTables.h"
+#include "interaction/Z3DReslistInterface.h"
 #include "tests/globe/neighbour_stubs.h"
 #include "tests/support/OffscreenContext.h"
 #include "tests/support/TempFiles.h"
@@ -60,6 +62,18 @@ int32_t RecordCommand(uint32_t code, void* data) {
       neighbours::gCalls.push_back("UI DisableChild " + name);
       return gMissing.count(name) ? 0 : 1;
     }
+    case EZ3DcomEnableChild:
+    case EZ3DcomShow:
+    case EZ3DcomHide: {
+      const char* what = code == EZ3DcomEnableChild ? "EnableChild " : code == EZ3DcomShow ? "Show " : "Hide ";
+      neighbours::gCalls.push_back(std::string("UI ") + what + static_cast<const char*>(data));
+      return 1;
+    }
+    case EZ3DcomSetBoxRect: {
+      const float* edges = static_cast<const float*>(record->mData);
+      neighbours::gCalls.push_back("UI SetBoxRect " + record->mName + " " + std::to_string(static_cast<int>(edges[3])));
+      return 1;
+    }
     default:
       neighbours::gCalls.push_back("UI command " + std::to_string(code));
       return 0;
@@ -74,7 +88,8 @@ class InterfaceState : public ::testing::Test {
     mSavedSettings = gContext.mSettPath;
     gContext.mSettPath = mSettings.Path();
     mSavedScale = gContext.gProfileScale;
-    gInterfaceCommand = RecordCommand;
+    mUi.Bind(RecordCommand, &mHost);
+    gReslistInterface = &mUi;
     Terrax3D = &mGlobe;
     for (SLineLayer& layer : gLineLayers) {
       mSavedVisible.push_back(layer.visible);
@@ -84,7 +99,7 @@ class InterfaceState : public ::testing::Test {
   void TearDown() override {
     for (int layer = 0; layer < kLineLayerCount; ++layer) gLineLayers[layer].visible = mSavedVisible[layer];
     Terrax3D = nullptr;
-    gInterfaceCommand = nullptr;
+    gReslistInterface = nullptr;
     gContext.mSettPath = mSavedSettings;
     gContext.gProfileScale = mSavedScale;
   }
@@ -103,6 +118,8 @@ class InterfaceState : public ::testing::Test {
   testsupport::TempDir mSettings;
   std::string mSavedSettings;
   float mSavedScale = 1;
+  SZ3DHostBlock mHost;
+  CZ3DReslistInterface mUi;
   std::vector<int32_t> mSavedVisible;  // the line layers' visible words
   CTestGlobe mGlobe;
 };
@@ -114,11 +131,17 @@ TEST_F(InterfaceState, TheStepsRunInTheirOrder) {
   mGlobe.SetOption(OPTION_PROFILE, true);
   mGlobe.SetOption(OPTION_RAILS, true);
   mGlobe.SetOption(OPTION_LEG_BERGE, true);
+  mGlobe.mPlaceNames.mVisible.push_back(nullptr);  // a shown label of before
   mGlobe.SetTerraxFlags();
-  const std::vector<std::string> expected = {
-      "InitButtonMapLegend",
-      "InitButtonMapMain",
-      "InterfaceRequest 2 -1 0",
+  // The labels shown are worked out again for the name categories: there are none.
+  EXPECT_TRUE(mGlobe.mPlaceNames.mVisible.empty());
+  // First every button of the legend map, in name order, to its option bit.
+  std::map<std::string, int> legend;
+  for (const SButtonName* row = kLegendButtonTable; row->mName; ++row) legend[row->mName] = row->mId;
+  std::vector<std::string> expected;
+  for (const auto& b : legend)
+    expected.push_back("UI SetButtonState " + b.first + (b.second == OPTION_RAILS || b.second == OPTION_LEG_BERGE ? " 1" : " 0"));
+  const std::vector<std::string> rest = {
       "UI SetButtonState ProfileButton 1",
       "UI SelectOption TranspBt-Pen 0%Str",
       "UI SelectOption TranspBt-Line 0%Str",
@@ -136,20 +159,23 @@ TEST_F(InterfaceState, TheStepsRunInTheirOrder) {
       "UI SetButtonState StartVersionBt 1",
       "UI SelectOption LinksOptionBt SuchmaschineStr",
       "UI SetButtonState SatbildBt 1",
-      "ExecuteCommand 207 1 ready=0",
-      "SwitchLandschaftsName 45 0",
-      "SwitchLandschaftsName 46 0",
-      "SwitchLandschaftsName 48 0",
-      "SwitchLandschaftsName 53 0",
-      "SwitchLandschaftsName 50 1",
-      "SwitchLandschaftsName 52 0",
-      "SwitchLandschaftsName 49 0",
-      "SwitchLandschaftsName 44 0",
+      // "SelectLegStdBt": the standard legend.
+      "UI Show LegendeDialog",
+      "UI EnableChild LegendeDialog",
+      "UI Hide UsrLegend",
+      "UI DisableChild UsrLegend",
+      "UI Hide UsrLegGreyBt",
+      "UI DisableChild UsrLegGreyBt",
+      "UI SetButtonState SelectLegUsrBt 0",
+      "UI SetButtonState SelectLegStdBt 1",
+      // (The eight name categories, each followed by the label visibility, send nothing.)
       "UI SetButtonState KilometerBt 1",
       "UI SetButtonState MeilenBt 0",
-      "UpdateUserLegendBox",
+      "UI SetBoxRect UsrLegend 50",  // the user legend's box fits its rows (none)
   };
+  expected.insert(expected.end(), rest.begin(), rest.end());
   EXPECT_EQ(neighbours::gCalls, expected);
+  EXPECT_FALSE(mGlobe.mUserLegendShown);
   for (int layer = 0; layer < kLineLayerCount; ++layer) EXPECT_EQ(gLineLayers[layer].visible, layer == 11 ? 1 : 0) << layer;
   EXPECT_TRUE(mGlobe.mReady);
   // The edition's regional documents are the ones offered.
@@ -226,7 +252,14 @@ TEST_F(InterfaceState, TownsReliefLayersAndNameCategoriesFollowTheirOptions) {
   mGlobe.SetOption(OPTION_CHANNELS, true);
   mGlobe.SetOption(OPTION_LEG_MEERBODEN, true);
   mGlobe.mTownDrawState[200] = 9;
+  // Map labels of the categories of the sea floor (on), the states (off) and the mountains (off).
+  for (uint32_t kind : {21u, 1u, 11u}) {
+    CGL_TextString* label = mGlobe.mPlaceNames.NewLabel();
+    label->mKind = kind;
+    label->mFlags |= LABEL_ENABLED;
+  }
   SetLineLayerVisible(3, true);
+  mGlobe.mPlaceNames.mVisible.push_back(nullptr);  // a shown label of before
   mGlobe.SetTerraxFlags();
   for (int i = 0; i < 256; ++i) EXPECT_EQ(mGlobe.mTownDrawState[i], i == 5 ? 1 : 0) << i;
   // The relief option is off: no patch counts as built.
@@ -237,9 +270,12 @@ TEST_F(InterfaceState, TownsReliefLayersAndNameCategoriesFollowTheirOptions) {
     const bool on = layer == 0 || layer == 3 || layer == 7 || layer == 10;
     EXPECT_EQ(gLineLayers[layer].visible, on ? 1 : 0) << layer;
   }
-  EXPECT_TRUE(Sent("SwitchLandschaftsName 52 1"));
-  EXPECT_TRUE(Sent("SwitchLandschaftsName 44 1"));
-  EXPECT_TRUE(Sent("SwitchLandschaftsName 45 0"));
+  const CGL_TextString* label = mGlobe.mPlaceNames.mFirst;
+  EXPECT_TRUE(label->mFlags & LABEL_ENABLED);
+  EXPECT_FALSE(label->GetNextElem()->mFlags & LABEL_ENABLED);
+  EXPECT_FALSE(label->GetNextElem()->GetNextElem()->mFlags & LABEL_ENABLED);
+  // The labels shown are worked out again after the categories: the enabled one has no letters.
+  EXPECT_TRUE(mGlobe.mPlaceNames.mVisible.empty());
 
   neighbours::Reset();
   mGlobe.SetOption(OPTION_PROFILE, true);
@@ -264,7 +300,7 @@ TEST_F(InterfaceState, ConfiguredElementsAreDisabledAndAMissingOneOnlyLogged) {
 }
 
 TEST_F(InterfaceState, WithoutTheLibraryNothingIsSent) {
-  gInterfaceCommand = nullptr;
+  gReslistInterface = nullptr;
   mGlobe.SetTerraxFlags();
   mGlobe.DisableConfiguredElements();
   EXPECT_TRUE(CallsOf("UI ").empty());
@@ -315,7 +351,7 @@ TEST_F(InterfaceState, TheProgramsDescriptionShowsTheParameters) {
   Library()(EZ3DcomInit, &host);
   std::string description = TERRAX_PROGRAM_DIR "/resource-mnk/TerraxResource.r3d";
   Library()(EZ3DcomReadResource, &description[0]);
-  gInterfaceCommand = Library();
+  mUi.Bind(Library(), &host);
 
   gContext.gProfileScale = 3;
   mGlobe.mMapType = 6;

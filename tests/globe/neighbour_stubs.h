@@ -22,6 +22,8 @@ void Reset();
 std::string Number(double v);
 // The recorded calls whose line starts with the prefix.
 std::vector<std::string> CallsOf(const std::string& prefix);
+// Whether a call of exactly this line was recorded.
+bool Called(const std::string& line);
 // Appends one line to the record.
 void Record(const std::string& line);
 

@@ -166,32 +166,52 @@ TEST_F(ParamsTest, EveryOptionKeySetsItsBit) {
     SCOPED_TRACE(b.key);
     CTerraxParameter p;
     ASSERT_TRUE(p.LoadParams(Put(std::string(b.key) + " 1\r\n").c_str()));
-    EXPECT_EQ(p.mFlags1, b.word == 1 ? b.mask : 0u);
-    EXPECT_EQ(p.mFlags2, b.word == 2 ? b.mask : 0u);
-    EXPECT_EQ(p.mFlags3, b.word == 3 ? b.mask : 0u);
+    EXPECT_EQ(p.mTerraxFlags[0], b.word == 1 ? b.mask : 0u);
+    EXPECT_EQ(p.mTerraxFlags[1], b.word == 2 ? b.mask : 0u);
+    EXPECT_EQ(p.mTerraxFlags[2], b.word == 3 ? b.mask : 0u);
     EXPECT_EQ(SavedLine(p, b.key), std::string(b.key) + " 1");
     for (const char* other : {"0", "2", "-1", "ja", ""}) {
       ASSERT_TRUE(p.LoadParams(Put(std::string(b.key) + " 1\r\n" + b.key + " " + other + "\r\n").c_str()));
-      EXPECT_EQ(p.mFlags1 | p.mFlags2 | p.mFlags3, 0u) << "value " << other;
+      EXPECT_EQ(p.mTerraxFlags[0] | p.mTerraxFlags[1] | p.mTerraxFlags[2], 0u) << "value " << other;
     }
   }
 }
 
-// The option array addresses bit n of word n / 32.
-TEST(ParamsOptions, OptionNumbersAddressTheThreeWords) {
+// The option array addresses bit n of word n / 32, over all 256 button identifiers.
+TEST(ParamsOptions, OptionNumbersAddressTheEightWords) {
   CTerraxParameter p;
   p.SetOption(OPTION_TOWNS_020K, true);
-  EXPECT_EQ(p.mFlags2, 0x1u);
+  EXPECT_EQ(p.mTerraxFlags[1], 0x1u);
   p.SetOption(OPTION_PROFILE, true);
-  EXPECT_EQ(p.mFlags1, 0x100000u);
+  EXPECT_EQ(p.mTerraxFlags[0], 0x100000u);
   p.SetOption(95, true);
-  EXPECT_EQ(p.mFlags3, 0x80000000u);
+  EXPECT_EQ(p.mTerraxFlags[2], 0x80000000u);
   EXPECT_TRUE(p.IsOption(95));
-  p.SetOption(96, true);   // outside the array: nothing
+  p.SetOption(96, true);
+  EXPECT_EQ(p.mTerraxFlags[3], 0x1u);
+  p.SetOption(249, true);
+  EXPECT_EQ(p.mTerraxFlags[7], 0x2000000u);
+  p.SetOption(255, true);
+  EXPECT_TRUE(p.IsOption(255));
+  p.SetOption(256, true);  // outside the array: nothing
   p.SetOption(-1, true);
-  EXPECT_FALSE(p.IsOption(96));
+  EXPECT_FALSE(p.IsOption(256));
+  EXPECT_FALSE(p.IsOption(-1));
+  EXPECT_EQ(p.mTerraxFlags[7], 0x82000000u);
   p.SetOption(OPTION_PROFILE, false);
-  EXPECT_EQ(p.mFlags1, 0u);
+  EXPECT_EQ(p.mTerraxFlags[0], 0u);
+}
+
+// The button states above the settings file's options are not saved.
+TEST(ParamsOptions, ButtonStatesAboveTheFileOptionsAreNotSaved) {
+  testsupport::TempDir dir;
+  CTerraxParameter p;
+  for (int id = 96; id < 256; ++id) p.SetOption(id, true);
+  const std::string path = dir.Path() + "/settings.txt";
+  ASSERT_TRUE(p.SaveParamsDb(path.c_str()));
+  CTerraxParameter q;
+  ASSERT_TRUE(q.LoadParams(path.c_str()));
+  for (int w = 3; w < 8; ++w) EXPECT_EQ(q.mTerraxFlags[w], 0u) << w;
 }
 
 // A parameter set with every saved parameter away from its default, saved and loaded into fresh
@@ -369,9 +389,9 @@ std::vector<FileCase> FileCases() {
       {"LUPE 3", "LUPE 3\r\n", true,
        [](const CTerraxParameter& p) {
          EXPECT_EQ(p.mLupe, 39);
-         EXPECT_EQ(p.mFlags3, 0x60u);
+         EXPECT_EQ(p.mTerraxFlags[2], 0x60u);
        }},
-      {"LUPE 2 sets only its second bit", "LUPE 2\r\n", true, [](const CTerraxParameter& p) { EXPECT_EQ(p.mFlags3, 0x40u); }},
+      {"LUPE 2 sets only its second bit", "LUPE 2\r\n", true, [](const CTerraxParameter& p) { EXPECT_EQ(p.mTerraxFlags[2], 0x40u); }},
       {"PLAYMUSIC 1 \"-\" sets the flag and keeps no file", "PLAYMUSIC 1 \"-\"\r\n", true,
        [](const CTerraxParameter& p) {
          EXPECT_TRUE(p.IsOption(OPTION_PLAYMUSIC));
@@ -422,7 +442,7 @@ std::vector<FileCase> FileCases() {
          EXPECT_FLOAT_EQ(p.mFogDensity, 0.05f);
        }},
       {"ignored keys", "GRADNETZSCHRIFT 1\r\nTOWNS>005K 1\r\nSERVER_SCRIPT1 /x\r\n", true,
-       [](const CTerraxParameter& p) { EXPECT_EQ(p.mFlags1 | p.mFlags2 | p.mFlags3, 0u); }},
+       [](const CTerraxParameter& p) { EXPECT_EQ(p.mTerraxFlags[0] | p.mTerraxFlags[1] | p.mTerraxFlags[2], 0u); }},
       {"not finite or out of range: kept", "GLOBAL_ROT_X nan\r\nGLOBAL_ROT_Y -inf\r\nGLOBAL_TRANS_X 1e999\r\n"
        "GAMMA inf\r\nCONTRAST NAN\r\nFOG_DENSITY 1e39\r\nABSTAND_KM infinity\r\nFONTSIZE -1e300\r\n"
        "LANDSCAPE 99999999999\r\nLUPE 2147483647\r\nTRANSPSLIDERPOS 5 -99999999999\r\nPROFILESCALE 4294967296\r\n"

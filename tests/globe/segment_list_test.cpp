@@ -90,7 +90,7 @@ TEST_F(LineLayers, TableRowsAndTheirSwitches) {
     EXPECT_STREQ(s.settingsKey, rows[i].key);
     STerraxAnsicht view;
     view.SetOption(s.option, true);
-    const uint32_t words[3] = {view.mFlags1, view.mFlags2, view.mFlags3};
+    const uint32_t words[3] = {view.mTerraxFlags[0], view.mTerraxFlags[1], view.mTerraxFlags[2]};
     EXPECT_EQ(words[rows[i].word - 1], rows[i].bit);
     if (rows[i].scene)
       EXPECT_STREQ(s.sceneName, rows[i].scene);

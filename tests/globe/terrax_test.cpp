@@ -88,7 +88,7 @@ TEST(C3DTerrax, StartsInTheStartUpModeReadyWithTheParameterDefaults) {
   EXPECT_EQ(globe.mOnlineSlot, 1);
   EXPECT_FLOAT_EQ(globe.mFogDensity, 0.3f);
   EXPECT_EQ(globe.mTranspSliderPos[0], 400);
-  EXPECT_EQ(globe.mFlags1, 0u);
+  EXPECT_EQ(globe.mTerraxFlags[0], 0u);
   EXPECT_EQ(globe.mOrientationCamera.mEye.z, -60);
 }
 

@@ -12,6 +12,7 @@
 #include "GlobeScene.h"
 #include "TileFixtures.h"
 #include "globe/GlobalContext.h"
+#include "interaction/Z3DReslistInterface.h"
 #include "platform/messagebox.h"
 #include "tests/globe/neighbour_stubs.h"
 #include "tests/graphics/file_writers.h"
@@ -21,6 +22,29 @@ namespace {
 
 using neighbours::CallsOf;
 using scene::CSceneGlobe;
+
+// What a stand-in of the UI library was told: the zoom slider's values and the compass ring's
+// angles, in order. Every element is found.
+std::vector<float> gSliderValues, gRingAngles;
+int gPlacement = 0;
+
+int32_t RecordSliderAndRing(uint32_t code, void* data) {
+  auto* record = static_cast<SZ3DcomData*>(data);
+  switch (code) {
+    case EZ3DcomSearchChild:
+    case EZ3DcomSearchResource:
+      record->mObject = &gPlacement;
+      return 1;
+    case EZ3DcomSetSliderValue:
+      if (record->mName == "ZoomButton2") gSliderValues.push_back(record->mX);
+      return 1;
+    case EZ3DcomSetImageAngle:
+      if (record->mName == "TerraxRing") gRingAngles.push_back(*static_cast<const float*>(record->mData));
+      return 1;
+    default:
+      return 0;
+  }
+}
 
 class View : public ::testing::Test {
  protected:
@@ -198,12 +222,25 @@ TEST_F(View, AFlyToOfFortyStepsClimbsTenTimesDescendsThirtyAndEndsWithTheViewAct
   mGlobe.mFlyZoomOut = 100;
   mGlobe.mFlyZoomIn = 50;
   mGlobe.mFlyToDocument = true;
+  SZ3DHostBlock host;
+  CZ3DReslistInterface ui;
+  ui.Bind(RecordSliderAndRing, &host);
+  ui.RegisterStartupReferences();
+  gReslistInterface = &ui;
+  gSliderValues.clear();
+  gRingAngles.clear();
   neighbours::Reset();
   float highest = 0;
   int steps = 0;
   while (mGlobe.FlyStep()) {
     ++steps;
     highest = std::max(highest, gContext.gZoomDistanceKm);
+    // Each step shows the new height on the zoom slider and turns the compass ring with the view.
+    ASSERT_EQ(gSliderValues.size(), static_cast<size_t>(steps));
+    EXPECT_FLOAT_EQ(gSliderValues.back(), CZ3DReslistInterface::ZoomSliderValue(gContext.gZoomDistanceKm));
+    ASSERT_EQ(gRingAngles.size(), static_cast<size_t>(steps));
+    EXPECT_FLOAT_EQ(gRingAngles.back(), static_cast<float>(-mGlobe.mRotZ));
+    EXPECT_FLOAT_EQ(mGlobe.mRingAngle, static_cast<float>(-mGlobe.mRotZ));
     EXPECT_NEAR(mGlobe.mTransZ, gContext.gZoomDistanceKm / 255.12 + gContext.mCamera.mEye.z + 25, 1e-9);
     EXPECT_EQ(mGlobe.mRefreshCountdown, 10);
     EXPECT_EQ(mGlobe.mFlyToDocument, steps < 40);
@@ -218,8 +255,8 @@ TEST_F(View, AFlyToOfFortyStepsClimbsTenTimesDescendsThirtyAndEndsWithTheViewAct
   EXPECT_DOUBLE_EQ(mGlobe.mRotZ, 40);
   EXPECT_DOUBLE_EQ(mGlobe.mTilt, 20);
   EXPECT_EQ(CallsOf("Action"), (std::vector<std::string>{"Action 0 0"}));
-  EXPECT_EQ(CallsOf("UpdateZoomSlider").size(), 40u);
-  EXPECT_EQ(CallsOf("SetHeading").size(), 40u);
+  EXPECT_EQ(gSliderValues.size(), 40u);
+  EXPECT_EQ(gRingAngles.size(), 40u);
   EXPECT_EQ(mGlobe.mLevel, 4) << "the level of 500 km";
   // After the last step nothing changes.
   neighbours::Reset();
@@ -227,6 +264,9 @@ TEST_F(View, AFlyToOfFortyStepsClimbsTenTimesDescendsThirtyAndEndsWithTheViewAct
   EXPECT_FALSE(mGlobe.FlyStep());
   EXPECT_EQ(mGlobe.mRotY, rotY);
   EXPECT_TRUE(neighbours::gCalls.empty());
+  EXPECT_EQ(gSliderValues.size(), 40u);
+  EXPECT_EQ(gRingAngles.size(), 40u);
+  gReslistInterface = nullptr;
 }
 
 TEST_F(View, APointOfTheSurfaceLandsWhereTheGlobesFrameProjectsIt) {
@@ -283,12 +323,13 @@ class Animation : public View {
 TEST_F(Animation, AModelThatIsMissingLeavesTheListAsItWasAndIsReportedOnce) {
   plat::MessageBoxRecorder boxes;
   const int before = Models();
+  mGlobe.mObjectAnimation = true;  // the state of the animations is worked out again: none runs
   mGlobe.StartAnimation(0);
   EXPECT_EQ(Models(), before);
   ASSERT_EQ(boxes.Boxes().size(), 1u);
   EXPECT_EQ(boxes.Boxes()[0].text, "Datei nicht gefunden: 3DObjects\\Boeing747Farbe.3dl");
   EXPECT_EQ(mGlobe.mActive3DObject, nullptr);
-  EXPECT_EQ(CallsOf("UpdateAnimationState").size(), 1u);
+  EXPECT_FALSE(mGlobe.mObjectAnimation);
 }
 
 TEST_F(Animation, AModelStartsMovingOnItsPathAndBecomesTheActiveOne) {
@@ -314,7 +355,10 @@ TEST_F(Animation, AModelStartsMovingOnItsPathAndBecomesTheActiveOne) {
 }
 
 TEST_F(Animation, TheCloudsAreMadeOnceAndStartAgainFromTheirFirstAngle) {
+  // Each start works out again whether an animated model runs (none does here).
+  mGlobe.mObjectAnimation = true;
   mGlobe.StartAnimation(6);
+  EXPECT_FALSE(mGlobe.mObjectAnimation);
   CGL_TextureAnimation* clouds = mGlobe.mCloudAnimation;
   ASSERT_NE(clouds, nullptr);
   EXPECT_EQ(clouds->mFrameCount, 288);
@@ -323,13 +367,16 @@ TEST_F(Animation, TheCloudsAreMadeOnceAndStartAgainFromTheirFirstAngle) {
   EXPECT_NEAR(clouds->mMatrix[0], std::cos(20 * DEG_TO_RAD), 1e-6);
   EXPECT_NEAR(clouds->mMatrix[2], std::sin(20 * DEG_TO_RAD), 1e-6);
   clouds->mAngles[1] = 33;
+  mGlobe.mObjectAnimation = true;
   mGlobe.StartAnimation(6);
+  EXPECT_FALSE(mGlobe.mObjectAnimation);
   EXPECT_EQ(mGlobe.mCloudAnimation, clouds);
   EXPECT_EQ(clouds->mAngles[1], 0);
+  mGlobe.mObjectAnimation = true;
   mGlobe.StartAnimation(7);
+  EXPECT_FALSE(mGlobe.mObjectAnimation);
   ASSERT_NE(mGlobe.mCycloneAnimation, nullptr);
   EXPECT_EQ(mGlobe.mCycloneAnimation->mSteps[2], 0.05);
-  EXPECT_EQ(CallsOf("UpdateAnimationState").size(), 3u);
 }
 
 // ---- split base-map textures

@@ -69,6 +69,40 @@ TEST(DrawLine, RemoveLastLineTakesASingleClickAlong) {
   EXPECT_EQ(d.GetLineCount(), 0);
 }
 
+// A free-hand stroke of one point (a click without movement) is a dot of the stroke's width, and
+// a scene keeps it.
+TEST(DrawLine, AClickLeavesADotThatScenesKeep) {
+  CGL_DrawLine d;
+  d.mMode = 2;
+  CVertexList* dot = Stroke<CVertexList>(d, {{20, 30}}, 4);
+  dot->mWidth = 8;
+  UseGlobeOrtho();
+  SCapture c = CaptureFeedback([&] { d.Draw(); });
+  ASSERT_EQ(c.points.size(), 1u);
+  EXPECT_TRUE(c.lines.empty());
+  double at[3];
+  OrthoToModel(c.points[0], at);
+  const double lat = 30 * DEG_TO_RAD, lon = 20 * DEG_TO_RAD;
+  EXPECT_NEAR(at[0], -25 * std::cos(lat) * std::cos(lon), 0.01);
+  EXPECT_NEAR(at[1], 25 * std::sin(lat), 0.01);
+  GLfloat size = 0;
+  glGetFloatv(GL_POINT_SIZE, &size);
+  EXPECT_EQ(size, 1);  // back to 1 after the dot
+
+  std::vector<SStdLine*> records;
+  d.SaveStdVector(records);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0]->mDrawMode, DRAWMODE_FREEHAND);
+  ASSERT_EQ(records[0]->mVertices3D.size(), 1u);
+  CGL_DrawLine loaded;
+  loaded.LoadStdVector(records, nullptr);
+  CGL_DrawLine::FreeStdVector(records);
+  ASSERT_EQ(loaded.GetLineCount(), 1);
+  EXPECT_TRUE(loaded.GetLast()->IsDot());
+  EXPECT_EQ(CaptureFeedback([&] { loaded.Draw(); }).points.size(), 1u);
+  glDisable(GL_LIGHTING);
+}
+
 TEST(DrawLine, TotalLengthInKilometres) {
   CGL_DrawLine d;
   d.mMode = 2;
@@ -164,7 +198,7 @@ TEST(DrawLine, SceneRecordsRoundTrip) {
   Stroke<CVertexPolyline>(d, {{10, 10}, {20, 20}, {30, 10}}, 5);
   CVertexPolyline* polygon = Stroke<CVertexPolyline>(d, {{-10, -10}, {-20, -20}, {-30, -10}}, 6);
   polygon->mFilled = 1;
-  Stroke<CVertexList>(d, {{1, 1}}, 7);  // one point: not saved
+  Stroke<CVertexPolyline>(d, {{1, 1}}, 7);  // one click of a polyline: not saved
 
   std::vector<SStdLine*> records;
   d.SaveStdVector(records);

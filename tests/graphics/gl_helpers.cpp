@@ -40,6 +40,7 @@ SCapture ParseCapture(const std::vector<float>& b, int n) {
       c.lines.push_back({vertex(i + 1), vertex(i + 4)});
       i += 7;
     } else if (token == GL_POINT_TOKEN) {
+      c.points.push_back(vertex(i + 1));
       i += 4;
     } else {
       ADD_FAILURE() << "token " << token;

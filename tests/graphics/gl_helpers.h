@@ -16,7 +16,7 @@ void MultiplyMatrices(const double* a, const double* b, double* out);
 
 #include <vector>
 
-// A feedback capture of what draw() emits (GL_3D): the polygon and line vertices in window
+// A feedback capture of what draw() emits (GL_3D): the polygon, line and point vertices in window
 // coordinates, and the pass-through values.
 struct SCapture {
   struct Vertex {
@@ -24,6 +24,7 @@ struct SCapture {
   };
   std::vector<std::vector<Vertex>> polygons;
   std::vector<std::vector<Vertex>> lines;
+  std::vector<Vertex> points;
   std::vector<float> passThrough;
   int values = 0;  // what glRenderMode returned
 };

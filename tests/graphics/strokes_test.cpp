@@ -95,11 +95,13 @@ TEST(Strokes, SubdivisionsAreBounded) {
     int want;
   } cases[] = {{10, 1, 10},
                {10.5, 1, 10},
-               {0.5, 1, 0},
+               {0.5, 1, 1},  // shorter than one step: still one piece
                {10, 0, CVertexList::MAX_SUBDIVISION},
                {10, 1e-12, CVertexList::MAX_SUBDIVISION},
-               {10, -1, 0},
-               {10, nan, 0},
+               {10, -1, 1},
+               {10, nan, 1},
+               {nan, 1, 0},
+               {0, 1, 0},
                {0, 0, 0}};
   for (const auto& c : cases) EXPECT_EQ(CVertexList::Subdivisions(c.length, c.step), c.want) << c.step;
 }
@@ -171,6 +173,32 @@ TEST(Strokes, StraightLineAcrossTheDateLine) {
   EXPECT_NEAR(line.mLength, 20 * std::cos(10 * DEG_TO_RAD), 0.01);
 }
 
+// A line drawn while its end is dragged (every frame draws it) runs to the newest end, also when
+// the end comes back nearer; an end given again unchanged keeps the points made.
+TEST(Strokes, StraightLineFollowsItsDraggedEnd) {
+  CVertexLine line;
+  line.Init(kBlue, 25, 25);
+  Add(line, 0, 0);
+  for (double endLon : {2.0, 12.0, 5.0}) {
+    SCOPED_TRACE(endLon);
+    Add(line, endLon, 0);
+    Emit([&] { line.Draw(); });
+    const std::vector<CVector3<double>> p = Points(line);
+    ASSERT_EQ(p.size(), static_cast<size_t>(endLon) + 1);
+    ExpectNear(p.front(), Frame(0, 0), 1e-4);
+    ExpectNear(p.back(), Frame(0, endLon), 1e-4);
+  }
+  const CVertexElem* made = line.mLast;
+  Add(line, 5, 0);
+  Emit([&] { line.Draw(); });
+  EXPECT_EQ(line.mLast, made);
+  EXPECT_EQ(line.Count(), 6);
+  EXPECT_EQ(line.mPointCount, 5);
+  SStdLine record;
+  line.ToStdLine(record);
+  EXPECT_DOUBLE_EQ(record.mS2, 5);
+}
+
 // A line from 80 north to 80 south keeps to its meridian and ends at its end point.
 TEST(Strokes, StraightLineBetweenTheHemispheres) {
   CVertexLine line;
@@ -209,7 +237,9 @@ TEST(Strokes, LoadedLineMakesItsPointsFromItsStart) {
   ExpectNear(p.back(), Frame(50, 175), 1e-4);
 }
 
-TEST(Strokes, ShortLineOnlyMarksItsStart) {
+// A line shorter than one step is drawn as one piece, with its end marks; one of no length shows
+// its start mark. Both also when they come from a scene.
+TEST(Strokes, ShortLineShowsWithItsStartMark) {
   CVertexLine line;
   line.Init(kBlue, 25, 25);
   Add(line, 0, 0, 1);
@@ -218,12 +248,35 @@ TEST(Strokes, ShortLineOnlyMarksItsStart) {
   EXPECT_EQ(one.points, 2);
   Add(line, 0.5, 0, 1);
   const Emitted e = Emit([&] { line.Draw(); });
-  EXPECT_EQ(e.lines, 0);
-  EXPECT_EQ(line.Count(), 1);
+  EXPECT_GE(e.lines, 1);
+  EXPECT_EQ(e.points, 2);
+  ASSERT_EQ(line.Count(), 2);
+  ExpectNear(Points(line).front(), Frame(0, 0), 1e-4);
+  ExpectNear(Points(line).back(), Frame(0, 0.5), 1e-4);
   GLfloat colour[4];
   glGetFloatv(GL_CURRENT_COLOR, colour);
   EXPECT_EQ(colour[0], 1);
   EXPECT_EQ(colour[2], 0);
+
+  float white[4] = {1, 1, 1, 1};
+  for (double endLon : {0.25, 0.0}) {
+    SCOPED_TRACE(endLon);
+    SStdLine record;
+    record.mColor = white;
+    record.mDrawMode = DRAWMODE_LINE;
+    record.mS1 = 0;
+    record.mT1 = 0;
+    record.mS2 = endLon;
+    record.mT2 = 0;
+    record.mScale = 1;
+    CVertexLine loaded;
+    loaded.LoadStdVector(record);
+    const Emitted l = Emit([&] { loaded.Draw(); });
+    EXPECT_EQ(l.lines >= 1, endLon != 0);
+    EXPECT_EQ(l.points, 2);  // the start (and the end) marked
+    ASSERT_GE(loaded.Count(), 1);
+    ExpectNear(Points(loaded).front(), Frame(0, 0), 1e-4);
+  }
 
   CVertexArrow arrow;
   arrow.Init(kBlue, 25, 25);

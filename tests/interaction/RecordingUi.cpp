@@ -45,6 +45,26 @@ std::vector<SCall> SRecordingUi::CallsOf(uint32_t code) const {
   return out;
 }
 
+std::vector<std::string> SRecordingUi::ListBoxRows(const std::string& name) const {
+  std::vector<std::string> rows;
+  bool cleared = false;
+  for (const SCall& c : calls) {
+    if (c.name != name) continue;
+    if (c.code == EZ3DcomLBClear) {
+      rows.clear();
+      cleared = true;
+    }
+    if (c.code == EZ3DcomLBAddstring) rows.push_back(c.text);
+  }
+  return cleared ? rows : std::vector<std::string>{};
+}
+
+bool SRecordingUi::Sent(uint32_t code, const std::string& name) const {
+  for (const SCall& c : calls)
+    if (c.code == code && c.name == name) return true;
+  return false;
+}
+
 SRecordingUi& Ui() {
   static SRecordingUi ui;
   return ui;
@@ -97,8 +117,8 @@ int32_t RecordingSendCommand(uint32_t code, void* data) {
   if (TakesName(code)) {
     call.name = data ? static_cast<const char*>(data) : "";
     ui.calls.push_back(call);
-    const bool placed = ui.placed.count(call.name) != 0;
-    if (code == EZ3DcomActivateKnot) return ui.knots.count(call.name) ? 1 : 0;
+    const bool placed = ui.IsPlaced(call.name);
+    if (code == EZ3DcomActivateKnot) return ui.everythingPlaced || ui.knots.count(call.name) ? 1 : 0;
     return placed ? 1 : 0;
   }
   SZ3DcomData& r = *static_cast<SZ3DcomData*>(data);
@@ -119,8 +139,19 @@ int32_t RecordingSendCommand(uint32_t code, void* data) {
     call.floats.assign(t, t + 4);
   }
   ui.calls.push_back(call);
-  const bool placed = ui.placed.count(r.mName) != 0;
+  const bool placed = ui.IsPlaced(r.mName);
   switch (code) {
+    case EZ3DcomLeftMouseClick:
+      if (ui.clickName.empty()) {
+        r.mObject = nullptr;
+        return 0;
+      }
+      r.mName = ui.clickName;
+      r.mFlags = ui.clickFlags;
+      r.mObject = ui.AddressOf(ui.clickName);
+      return 1;
+    case EZ3DcomLBRelease:
+      return r.mObject ? ui.listRelease : 0;
     case EZ3DcomSearchChild:
       r.mObject = placed ? ui.AddressOf(r.mName) : nullptr;
       return placed ? 1 : 0;

@@ -29,12 +29,18 @@ struct SRecordingUi {
   std::map<std::string, int32_t> buttons;  // pressed state of placed buttons
   std::map<std::string, std::string> texts;  // text fields
   std::map<std::string, std::pair<float, float>> positions;
+  bool everythingPlaced = false;  // every name is a placed element (and a knot)
   std::map<std::string, std::string> strings;  // text slot 0 of placed STRINGs (EZ3DcomSetString)
   // List boxes: their lines (EZ3DcomLBAddButton and EZ3DcomLBAddstring add one, EZ3DcomLBClear
   // empties them) and the selected row (-1 for none; EZ3DcomLBClearSelection clears it).
   std::map<std::string, std::vector<std::string>> lists;
   std::map<std::string, int32_t> selected;
   int32_t hovered = 0;      // result of EZ3DcomMouseMove
+  // The click of EZ3DcomLeftMouseClick: the element's name (none: the click hits nothing) and the
+  // flags (bit 0 a button now pressed, bit 2 a slider).
+  std::string clickName;
+  int32_t clickFlags = 0;
+  int32_t listRelease = 1;                      // EZ3DcomLBRelease: 1 a choice, 0 a drag of the list
   int32_t tabMinoTexture = 0;
   int32_t tabMinoSize[2] = {1024, 1024};  // width and height that EZ3DcomGetTexHandle and EZ3DcomGetTableau report
   std::string focused;      // the text field that has the focus ("" none)
@@ -51,6 +57,12 @@ struct SRecordingUi {
   void* AddressOf(const std::string& name);
   // The calls of one command code.
   std::vector<SCall> CallsOf(uint32_t code) const;
+  // Whether a command of the code was sent with that name (the record's or the data's).
+  bool Sent(uint32_t code, const std::string& name) const;
+  // The rows the list box of that name was given since its last clearing; empty when it was never
+  // cleared.
+  std::vector<std::string> ListBoxRows(const std::string& name) const;
+  bool IsPlaced(const std::string& name) const { return everythingPlaced || placed.count(name) != 0; }
   void ClearCalls() { calls.clear(); }
 
  private:

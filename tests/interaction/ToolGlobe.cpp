@@ -174,8 +174,8 @@ void C3DTerrax::LeftButtonUp(intptr_t lParam) {
   mObjectClicked = false;
   EndControlDrag();
 }
-void C3DTerrax::ExecuteCommand(int buttonId, int argument) {
-  Record("ExecuteCommand", buttonId, argument);
+bool C3DTerrax::ExecuteCommand(int32_t buttonId, bool argument) {
+  Record("ExecuteCommand", buttonId, argument ? 1 : 0);
   if (buttonId == 78) {  // the end screen's yes
     gQuitRequested = true;
     plat::PostQuitMessage(0);
@@ -184,6 +184,7 @@ void C3DTerrax::ExecuteCommand(int buttonId, int argument) {
     if (gReslistInterface) gReslistInterface->SendCommand(EZ3DcomUnloadTableau, const_cast<char*>("TabEnd"));
     Action(0, 0);
   }
+  return true;
 }
 void C3DTerrax::SetStiftDown() { Record("SetStiftDown", mStiftMode); }
 void C3DTerrax::SetStiftVertex() { Record("SetStiftVertex", mStiftMode, mMeasureLon, mMeasureLat); }

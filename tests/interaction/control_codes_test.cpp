@@ -179,7 +179,7 @@ TEST_F(ControlCodes, ContextReadyByteAndUnknownCodesOnlyDrawAFrame) {
   mGlobe->OnGmsg(static_cast<uintptr_t>(-1), 1);
   EXPECT_EQ(standins::gFrames[0], 7);
   EXPECT_TRUE(standins::gCalls.empty());
-  EXPECT_EQ(mGlobe->mFlags1 | mGlobe->mFlags2 | mGlobe->mFlags3, 0u);
+  EXPECT_EQ(mGlobe->mTerraxFlags[0] | mGlobe->mTerraxFlags[1] | mGlobe->mTerraxFlags[2], 0u);
 }
 
 TEST_F(ControlCodes, SoundOnPlaysTheRememberedFileLoopingAndOffLeavesNothingPlaying) {

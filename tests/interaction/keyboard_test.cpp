@@ -181,7 +181,7 @@ TEST_F(Keyboard, XAndYTurnTheSelectedSign) {
 
 TEST_F(Keyboard, CtrlZUndoesOnlyWithThePenModelUnderTheMouse) {
   C3DObjectListElem* pen = mGlobe->m3DObjectLists[0].AddTail();
-  mGlobe->mStiftModel = pen;
+  gPenObject = pen;
   AddStroke(mGlobe->mDrawLine);
   AddStroke(mGlobe->mDrawLine);
   mGlobe->mAktLine = mGlobe->mDrawLine.mLast;

@@ -274,7 +274,7 @@ TEST_F(PositionRamp, ThePointUnderThePointerComesFromTheTilesRampTexel) {
   EXPECT_DOUBLE_EQ(lat, 54 - 10 * 36.0 / 256);
   EXPECT_NEAR(lon, kBerlinLon, 36.0 / 256);
   EXPECT_NEAR(lat, kBerlinLat, 36.0 / 256);
-  EXPECT_EQ(mGlobe->mRampSegment, CSegment(5, 1, 0)) << "the ramp goes to the tile under the pointer";
+  EXPECT_EQ(static_cast<const CSegment&>(mGlobe->mPositionTile), CSegment(5, 1, 0)) << "the ramp goes to the tile under the pointer";
   EXPECT_FALSE(mGlobe->GetPositionUnderPointer(kQuad + 40, 100, &lon, &lat)) << "over the background";
   EXPECT_EQ(standins::gFrames[0], 1) << "a pointer beside the globe draws a frame";
 }
