@@ -1,7 +1,9 @@
 // The composition of a frame: the renderer's frames (the globe view, the capture frame, the end
 // screen, the start-up frames, the position frame) and the globe's own drawing steps, the earth
-// above all: the tiles of the texture cache under a stencil rule, finest first, over the base earth.
+// above all: the tiles of the texture cache under a stencil rule, finest first, over the base earth,
+// each tile only when it can show in the view.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "globe/GlobalContext.h"
 #include "globe/Program.h"
 #include "globe/Terrax.h"
+#include "globe/TileVisibility.h"
 #include "interaction/Z3DReslistInterface.h"
 #include "platform/process.h"
 #include "platform/sync.h"
@@ -225,13 +228,25 @@ void C3DTerrax::DrawEarthOnly() {
 // ---- the globe's steps
 
 void C3DTerrax::DrawErde() {
+  COpenGL& gl = *mOpenGL;
   CGL_EllipsoidPatched* base = mErde[0];
   const int baseMode = mShadedMode ? 2 : 0;
+  // What each level's ellipsoid can show under the camera of the frame (DrawScene read its matrices).
+  const bool backFacesCulled = mSkipHiddenTiles && CTileVisibility::BackFacesCulled();
+  std::unique_ptr<CTileVisibility> visibility[kLevelCount];
+  auto canShow = [&](int level, const CSegment& tile) {
+    if (!mSkipHiddenTiles) return true;
+    if (!visibility[level]) {
+      visibility[level] = std::make_unique<CTileVisibility>(gl.mModelview, mErde[level]->mMatrix, gl.mProjection,
+                                                            gl.mViewport[2], gl.mViewport[3], backFacesCulled);
+    }
+    return visibility[level]->CanShow(*mErde[level], tile);
+  };
   auto drawBase = [&] {
     if (!base) return;
     glPushMatrix();
     glMultMatrixd(base->mMatrix);
-    base->ArrayDraw(baseMode);
+    base->ArrayDraw(baseMode, [&](const CSegment& tile) { return canShow(0, tile); });
     glPopMatrix();
   };
   if (mLevel == 0) {
@@ -267,11 +282,13 @@ void C3DTerrax::DrawErde() {
       if (!(slot->flags & kSlotLoaded)) continue;
       const int level = slot->tile.level;
       if (!IsValidLevel(level) || !mErde[level]) continue;
+      const bool reliefDrawn = relief && slot->relief;
+      if (!reliefDrawn && !canShow(level, slot->tile)) continue;
       glBindTexture(GL_TEXTURE_2D, slot->texture);
       glPushMatrix();
       glMultMatrixd(mErde[level]->mMatrix);
       glStencilFunc(level == mLevel ? GL_ALWAYS : GL_NOTEQUAL, 1, 1);
-      if (relief && slot->relief) {
+      if (reliefDrawn) {
         glPushMatrix();
         glMultMatrixd(slot->relief->mMatrix);
         slot->relief->CallList();

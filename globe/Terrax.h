@@ -798,6 +798,9 @@ class C3DTerrax : public CTerraxParameter {
   // The grey globe of the frame: the earth is drawn lit and without its textures ("UsrLegGreyBt", F5);
   // the flight to a document ends it.
   bool mShadedMode = false;
+  // The earth step passes over the tiles that cannot put a pixel into the frame (CTileVisibility);
+  // off, it draws every loaded slot and every base tile, with the same picture.
+  bool mSkipHiddenTiles = true;
 
   // Made by the start-up.
   float mMaxAnisotropy = 1.0f;       // the earth tiles' filter level, the renderer's at start; 0 without the extension

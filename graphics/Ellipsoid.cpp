@@ -69,7 +69,7 @@ void CGL_EllipsoidPatched::DrawTile(const CSegment& tile, float anisotropy, int 
   }
 }
 
-void CGL_EllipsoidPatched::DrawAll(int mode, bool unbindEachTile) {
+void CGL_EllipsoidPatched::DrawAll(int mode, bool unbindEachTile, const std::function<bool(const CSegment&)>& shown) {
   glEnableClientState(GL_VERTEX_ARRAY);
   if (mode == 0) {
     glEnable(GL_TEXTURE_2D);
@@ -82,6 +82,7 @@ void CGL_EllipsoidPatched::DrawAll(int mode, bool unbindEachTile) {
   for (int y = 0; y < mRows; ++y) {
     for (int x = 0; x < mColumns; ++x, ++k) {
       const CSegment tile(x, y, -1);
+      if (shown && !shown(tile)) continue;
       if (mode == 0) glBindTexture(GL_TEXTURE_2D, mTileTextures ? mTileTextures[k] : 0);
       DrawTile(tile, 0, mode);
       if (mode == 0 && unbindEachTile) glBindTexture(GL_TEXTURE_2D, 0);
@@ -94,12 +95,12 @@ void CGL_EllipsoidPatched::DrawAll(int mode, bool unbindEachTile) {
   glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-void CGL_EllipsoidPatched::ArrayDraw(int mode) {
-  DrawAll(mode, false);
+void CGL_EllipsoidPatched::ArrayDraw(int mode, const std::function<bool(const CSegment&)>& shown) {
+  DrawAll(mode, false, shown);
   gDebug << "CGL_EllipsoidPatched::ArrayDraw OK" << DEBUG_ENDL;
 }
 
-void CGL_EllipsoidPatched::Draw() { DrawAll(0, true); }
+void CGL_EllipsoidPatched::Draw() { DrawAll(0, true, nullptr); }
 
 void CGL_EllipsoidPatched::DrawForPicking(GLenum pass, const std::vector<CSegment>& tiles) {
   glDisable(GL_TEXTURE_2D);

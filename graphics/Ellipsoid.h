@@ -5,6 +5,7 @@
 // width about y; callers multiply it onto the model-view matrix before drawing tiles.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "graphics/Segment.h"
@@ -36,8 +37,9 @@ class CGL_EllipsoidPatched : public CGL_Ellipsoid {
   // Draws one tile with the texture the caller bound. Mode 0: textured (vertex, normal and
   // texture-coordinate arrays); 2: vertex and normal arrays; other: immediate vertices (picking).
   void DrawTile(const CSegment& tile, float anisotropy, int mode);
-  // All tiles row by row; mode 0 binds each tile's texture, mode 2 draws them lit and untextured.
-  void ArrayDraw(int mode);
+  // All tiles row by row; mode 0 binds each tile's texture, mode 2 draws them lit and untextured. A
+  // tile (level -1) for which shown is false is passed over.
+  void ArrayDraw(int mode, const std::function<bool(const CSegment&)>& shown = nullptr);
   // The picking passes over candidate tiles: GL_FEEDBACK announces each tile with its index in
   // gFeedbackSegments, GL_SELECT draws the k-th tile in the colour k + 1000.
   void DrawForPicking(GLenum pass, const std::vector<CSegment>& tiles);
@@ -53,6 +55,6 @@ class CGL_EllipsoidPatched : public CGL_Ellipsoid {
   float mTileLat0 = 0;
 
  private:
-  void DrawAll(int mode, bool unbindEachTile);
+  void DrawAll(int mode, bool unbindEachTile, const std::function<bool(const CSegment&)>& shown);
   void TurnByOneTile();
 };
