@@ -3,6 +3,9 @@
 // its kind, no two visible elements overlapping unless nested, in every screen and panel state;
 // the font files checked against their pictures and a word drawn through the library against
 // FreeType. Pictures of the laid-out interface go to the build folder for a look.
+#include "graphics/Host.h"
+#include "graphics/ScreenRect.h"
+#include "graphics/Texture.h"
 #include "interaction/ButtonTables.h"
 #include "interaction/Z3DReslistInterface.h"
 #include "tests/datagen/InterfaceLookups.h"
@@ -395,6 +398,56 @@ TEST(ProgramData, TheMissingTilePictureIsATileOfTheMissingDataColour) {
   }
   EXPECT_TRUE(cyan);
   delete[] tga.mData;
+}
+
+// The measuring tool's markers as the program cuts and draws them from "files\tab01.png": the
+// ruler shows in marker 1, the readout plate in marker 2 is dark without any of the ruler on it.
+TEST(ProgramData, TheMeasuringMarkersShowTheRulerAndTheReadoutPlate) {
+  SGraphicsHost host;
+  host.clientRect = [] { return plat::RECT{0, 0, 256, 256}; };
+  SetGraphicsHost(host);
+  glViewport(0, 0, 256, 256);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, 256, 0, 256, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_LIGHTING);
+  glClearColor(1, 1, 1, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glColor4f(1, 1, 1, 1);
+  ::CGL_Texture picture;
+  const STextureParams linear{GL_LINEAR, GL_LINEAR, false, false};
+  ASSERT_TRUE(picture.LoadTexture((kProgram + "/files/tab01.png").c_str(), &linear));
+  CGL_PatchChild ruler, plate;
+  ruler.SetTexture(&picture, 3, 17, 47, 62);
+  plate.SetTexture(&picture, 1, 78, 126, 123);
+  ruler.SetPos(10, 10);
+  plate.SetPos(10, 100);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  ruler.Draw();
+  plate.Draw();
+  glDisable(GL_BLEND);
+  std::vector<unsigned char> rgb(256 * 256 * 3);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, 256, 256, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  // Counts in the window rectangle (x0, top)-(x1, bottom), rows counted from the top.
+  auto count = [&](int x0, int top, int x1, int bottom, auto is) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = x0; x < x1; ++x) n += is(&rgb[3 * ((255 - y) * 256 + x)]) ? 1 : 0;
+    return n;
+  };
+  auto yellow = [](const unsigned char* p) { return p[0] > 200 && p[1] > 150 && p[2] < 120; };
+  auto dark = [](const unsigned char* p) { return p[0] < 120 && p[1] < 120 && p[2] < 120; };
+  EXPECT_GT(count(10, 10, 54, 55, yellow), 200) << "the ruler shows in marker 1";
+  EXPECT_EQ(count(10, 10, 54, 55, dark), 0) << "none of the plate in marker 1";
+  EXPECT_EQ(count(10, 100, 135, 145, yellow), 0) << "none of the ruler on the plate";
+  EXPECT_GT(count(20, 110, 125, 135, dark), 100 * 20) << "the plate is dark";
+  picture.DeleteTexture();
+  SetGraphicsHost(SGraphicsHost());
 }
 
 TEST(ProgramData, PicturesOfTheInterfaceAt1280x800) {

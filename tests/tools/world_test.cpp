@@ -488,6 +488,25 @@ TEST(WorldLegendName, FollowsTheGlobesDefaultRule) {
   EXPECT_EQ(world::LegendNameOf("karte"), "");
 }
 
+// Names go into the world in Windows-1252: letters the code page lacks become their plain letter,
+// so that no town is labelled with a question mark where a letter was.
+TEST(WorldNames, LettersTheCodePageLacksBecomeTheirPlainLetter) {
+  const struct {
+    const char* utf8;
+    const char* cp1252;
+  } cases[] = {
+      {"Al \u1E28udaydah", "Al Hudaydah"},          // Latin Extended Additional
+      {"C\u1EA7n Th\u01A1", "Can Tho"},             // Vietnamese, and an o with horn
+      {"Hamh\u016Dng", "Hamhung"},                  // Latin Extended-A
+      {"\u0141\u00F3d\u017A", "L\xF3" "dz"},       // the code page's own letters stay
+      {"\u0160ibenik \u0152uvre", "\x8A" "ibenik \x8C" "uvre"},
+      {"Mare\u0301", "Mare"},                       // a combining accent after its letter
+      {"Sana\u02BFa", "Sana'a"},
+      {"\u5317\u4EAC", "??"},                       // no Latin letter: a question mark each
+  };
+  for (const auto& c : cases) EXPECT_EQ(world::Utf8To1252(c.utf8), c.cp1252) << c.cp1252;
+}
+
 TEST_F(WorldTest, StartUpRepliesComeFromTheWorld) {
   std::string version;
   ASSERT_TRUE(world::ReadFile(sWorld + "/dataversion.txt", &version));

@@ -908,10 +908,14 @@ void PaintSigns(const std::map<std::string, Painter>& pic, const COutput& out) {
   WritePng(out, "resource-mnk/signs.png", c.Picture());
 }
 
-// The measuring markers of "files/tab01.png": a ruler symbol and a readout plate.
+// The measuring markers of "files/tab01.png": a ruler symbol and a readout plate. The program loads
+// the picture unturned and cuts its markers with rows counted from the bottom, so the picture is
+// painted upside down.
 void PaintMeasureMarkers(const std::map<std::string, Painter>& pic, const COutput& out) {
   CCanvas c(128, 128);
   cairo_t* cr = c.cr();
+  cairo_translate(cr, 0, 128);
+  cairo_scale(cr, 1, -1);
   cairo_set_source_rgba(cr, 1, 0.85, 0.2, 1);
   pic.at("measure")(cr, 25, 39.5, 44);
   RoundRect(cr, 1.5, 78.5, 124, 44, 6);

@@ -24,7 +24,7 @@ namespace world {
 
 namespace {
 
-constexpr int kGeneratorVersion = 1;
+constexpr int kGeneratorVersion = 2;  // raised whenever the same inputs make another world
 constexpr int kTile = 256;
 constexpr int kJpegQuality = 85;
 

@@ -468,6 +468,43 @@ bool ReadGermanCountryNames(const std::string& jsonPath, const std::string& moPa
   return true;
 }
 
+namespace {
+
+// The plain letter of an accented Latin letter that Windows-1252 lacks; '?' for any other character.
+char PlainLetterOf(uint32_t code) {
+  // Latin Extended-A, U+0100 to U+017F, one letter each.
+  static const char kExtendedA[] =
+      "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi"
+      "IiJjKkkLlLlLlLlLlNnNnNnnNnOoOoOoOoRrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
+  static_assert(sizeof(kExtendedA) - 1 == 0x80, "one letter per code of U+0100 to U+017F");
+  if (code >= 0x0100 && code <= 0x017F) return kExtendedA[code - 0x0100];
+  // Latin Extended Additional: runs of upper and lower case pairs on one base letter.
+  static const struct {
+    uint32_t first, last;
+    char upper;
+  } kAdditional[] = {
+      {0x1E00, 0x1E01, 'A'}, {0x1E02, 0x1E07, 'B'}, {0x1E08, 0x1E09, 'C'}, {0x1E0A, 0x1E13, 'D'},
+      {0x1E14, 0x1E1D, 'E'}, {0x1E1E, 0x1E1F, 'F'}, {0x1E20, 0x1E21, 'G'}, {0x1E22, 0x1E2B, 'H'},
+      {0x1E2C, 0x1E2F, 'I'}, {0x1E30, 0x1E35, 'K'}, {0x1E36, 0x1E3D, 'L'}, {0x1E3E, 0x1E43, 'M'},
+      {0x1E44, 0x1E4B, 'N'}, {0x1E4C, 0x1E53, 'O'}, {0x1E54, 0x1E57, 'P'}, {0x1E58, 0x1E5F, 'R'},
+      {0x1E60, 0x1E69, 'S'}, {0x1E6A, 0x1E71, 'T'}, {0x1E72, 0x1E7B, 'U'}, {0x1E7C, 0x1E7F, 'V'},
+      {0x1E80, 0x1E89, 'W'}, {0x1E8A, 0x1E8D, 'X'}, {0x1E8E, 0x1E8F, 'Y'}, {0x1E90, 0x1E95, 'Z'},
+      {0x1EA0, 0x1EB7, 'A'}, {0x1EB8, 0x1EC7, 'E'}, {0x1EC8, 0x1ECB, 'I'}, {0x1ECC, 0x1EE3, 'O'},
+      {0x1EE4, 0x1EF1, 'U'}, {0x1EF2, 0x1EF9, 'Y'}, {0x01A0, 0x01A1, 'O'}, {0x01AF, 0x01B0, 'U'},
+      {0x01CD, 0x01CE, 'A'}, {0x01CF, 0x01D0, 'I'}, {0x01D1, 0x01D2, 'O'}, {0x01D3, 0x01DC, 'U'},
+      {0x01E6, 0x01E7, 'G'}, {0x0218, 0x0219, 'S'}, {0x021A, 0x021B, 'T'},
+  };
+  for (const auto& run : kAdditional) {
+    if (code < run.first || code > run.last) continue;
+    const bool lower = ((code - run.first) & 1) != 0;
+    return lower ? static_cast<char>(run.upper - 'A' + 'a') : run.upper;
+  }
+  if (code == 0x02BE || code == 0x02BF) return '\'';  // the half rings of hamza and ayn
+  return '?';
+}
+
+}  // namespace
+
 std::string Utf8To1252(const std::string& utf8) {
   static const struct {
     uint32_t code;
@@ -493,81 +530,6 @@ std::string Utf8To1252(const std::string& utf8) {
       {0x0153, '\x9C'},
       {0x017E, '\x9E'},
       {0x0178, '\x9F'},
-      // plain letters for accented ones that the code page lacks
-      {0x0100, 'A'},
-      {0x0101, 'a'},
-      {0x0102, 'A'},
-      {0x0103, 'a'},
-      {0x0104, 'A'},
-      {0x0105, 'a'},
-      {0x0106, 'C'},
-      {0x0107, 'c'},
-      {0x010C, 'C'},
-      {0x010D, 'c'},
-      {0x010E, 'D'},
-      {0x010F, 'd'},
-      {0x0110, 'D'},
-      {0x0111, 'd'},
-      {0x0112, 'E'},
-      {0x0113, 'e'},
-      {0x0116, 'E'},
-      {0x0117, 'e'},
-      {0x0118, 'E'},
-      {0x0119, 'e'},
-      {0x011A, 'E'},
-      {0x011B, 'e'},
-      {0x011E, 'G'},
-      {0x011F, 'g'},
-      {0x0122, 'G'},
-      {0x0123, 'g'},
-      {0x012A, 'I'},
-      {0x012B, 'i'},
-      {0x0130, 'I'},
-      {0x0131, 'i'},
-      {0x0136, 'K'},
-      {0x0137, 'k'},
-      {0x0139, 'L'},
-      {0x013A, 'l'},
-      {0x013D, 'L'},
-      {0x013E, 'l'},
-      {0x0141, 'L'},
-      {0x0142, 'l'},
-      {0x0143, 'N'},
-      {0x0144, 'n'},
-      {0x0145, 'N'},
-      {0x0146, 'n'},
-      {0x0147, 'N'},
-      {0x0148, 'n'},
-      {0x014C, 'O'},
-      {0x014D, 'o'},
-      {0x0150, 'O'},
-      {0x0151, 'o'},
-      {0x0154, 'R'},
-      {0x0155, 'r'},
-      {0x0158, 'R'},
-      {0x0159, 'r'},
-      {0x015A, 'S'},
-      {0x015B, 's'},
-      {0x015E, 'S'},
-      {0x015F, 's'},
-      {0x0162, 'T'},
-      {0x0163, 't'},
-      {0x0164, 'T'},
-      {0x0165, 't'},
-      {0x016A, 'U'},
-      {0x016B, 'u'},
-      {0x016E, 'U'},
-      {0x016F, 'u'},
-      {0x0170, 'U'},
-      {0x0171, 'u'},
-      {0x0179, 'Z'},
-      {0x017A, 'z'},
-      {0x017B, 'Z'},
-      {0x017C, 'z'},
-      {0x0218, 'S'},
-      {0x0219, 's'},
-      {0x021A, 'T'},
-      {0x021B, 't'},
       {0x02BB, '\''},
       {0x02BC, '\''},
   };
@@ -597,7 +559,8 @@ std::string Utf8To1252(const std::string& utf8) {
       out.push_back(static_cast<char>(code));
       continue;
     }
-    char to = '?';
+    if (code >= 0x0300 && code <= 0x036F) continue;  // a combining mark: the base letter stands alone
+    char to = PlainLetterOf(code);
     for (const auto& e : kTable) {
       if (e.code == code) to = e.to;
     }
