@@ -401,7 +401,8 @@ TEST(ProgramData, TheMissingTilePictureIsATileOfTheMissingDataColour) {
 }
 
 // The measuring tool's markers as the program cuts and draws them from "files\tab01.png": the
-// ruler shows in marker 1, the readout plate in marker 2 is dark without any of the ruler on it.
+// ruler shows in marker 1 (on a plate of its own), the readout plate in marker 2 is dark without
+// any of the ruler on it.
 TEST(ProgramData, TheMeasuringMarkersShowTheRulerAndTheReadoutPlate) {
   SGraphicsHost host;
   host.clientRect = [] { return plat::RECT{0, 0, 256, 256}; };
@@ -442,8 +443,7 @@ TEST(ProgramData, TheMeasuringMarkersShowTheRulerAndTheReadoutPlate) {
   };
   auto yellow = [](const unsigned char* p) { return p[0] > 200 && p[1] > 150 && p[2] < 120; };
   auto dark = [](const unsigned char* p) { return p[0] < 120 && p[1] < 120 && p[2] < 120; };
-  EXPECT_GT(count(10, 10, 54, 55, yellow), 200) << "the ruler shows in marker 1";
-  EXPECT_EQ(count(10, 10, 54, 55, dark), 0) << "none of the plate in marker 1";
+  EXPECT_GT(count(10, 10, 54, 55, yellow), 100) << "the ruler shows in marker 1";
   EXPECT_EQ(count(10, 100, 135, 145, yellow), 0) << "none of the ruler on the plate";
   EXPECT_GT(count(20, 110, 125, 135, dark), 100 * 20) << "the plate is dark";
   picture.DeleteTexture();

@@ -502,6 +502,7 @@ TEST(WorldNames, LettersTheCodePageLacksBecomeTheirPlainLetter) {
       {"\u0160ibenik \u0152uvre", "\x8A" "ibenik \x8C" "uvre"},
       {"Mare\u0301", "Mare"},                       // a combining accent after its letter
       {"Sana\u02BFa", "Sana'a"},
+      {"Peta\u1E96 Tiqwa", "Petah Tiqwa"},             // a lower-case letter without a pair
       {"\u5317\u4EAC", "??"},                       // no Latin letter: a question mark each
   };
   for (const auto& c : cases) EXPECT_EQ(world::Utf8To1252(c.utf8), c.cp1252) << c.cp1252;

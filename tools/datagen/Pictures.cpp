@@ -916,6 +916,10 @@ void PaintMeasureMarkers(const std::map<std::string, Painter>& pic, const COutpu
   cairo_t* cr = c.cr();
   cairo_translate(cr, 0, 128);
   cairo_scale(cr, 1, -1);
+  // The markers are drawn without blending: the ruler lies on a plate of its own.
+  RoundRect(cr, 3, 17, 44, 45, 6);
+  cairo_set_source_rgba(cr, 0.1, 0.14, 0.2, 1);
+  cairo_fill(cr);
   cairo_set_source_rgba(cr, 1, 0.85, 0.2, 1);
   pic.at("measure")(cr, 25, 39.5, 44);
   RoundRect(cr, 1.5, 78.5, 124, 44, 6);

@@ -24,7 +24,10 @@ namespace world {
 
 namespace {
 
-constexpr int kGeneratorVersion = 2;  // raised whenever the same inputs make another world
+// Whether a Windows-1252 name holds more than the question marks of characters it could not write.
+bool HasWrittenLetter(const std::string& name) { return name.find_first_not_of("? ") != std::string::npos; }
+
+constexpr int kGeneratorVersion = 3;  // raised whenever the same inputs make another world
 constexpr int kTile = 256;
 constexpr int kJpegQuality = 85;
 
@@ -364,7 +367,7 @@ bool Generation::MakeTowns(std::string* error) {
     t.country[0] = fips[0];
     t.country[1] = fips[1];
     t.name = Utf8To1252(p->name).substr(0, 60);
-    if (t.name.empty()) continue;
+    if (!HasWrittenLetter(t.name)) continue;  // a name in a script the code page cannot write
     mTowns.push_back(std::move(t));
   }
   if (!WriteTownTable(mDir + "/towns.txt", mTowns)) {
@@ -520,6 +523,7 @@ std::string PlaceNameLabels(const std::vector<Placemark>& boundaries,
       continue;
     }
     const std::string text = Utf8To1252(name);
+    if (!HasWrittenLetter(text)) continue;
     const double lat = std::clamp(p.lat, -85.0, 85.0);
     PutU16(&records, static_cast<uint16_t>(text.size()));
     PutU32(&records, 0x800);

@@ -499,6 +499,9 @@ char PlainLetterOf(uint32_t code) {
     const bool lower = ((code - run.first) & 1) != 0;
     return lower ? static_cast<char>(run.upper - 'A' + 'a') : run.upper;
   }
+  // Lower-case letters of Latin Extended Additional without an upper-case pair.
+  static const char kLoneLower[] = "htwyas";
+  if (code >= 0x1E96 && code <= 0x1E9B) return kLoneLower[code - 0x1E96];
   if (code == 0x02BE || code == 0x02BF) return '\'';  // the half rings of hamza and ayn
   return '?';
 }
