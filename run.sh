@@ -24,6 +24,8 @@ if [ ! -x "$program/TerraxMinoka" ]; then
   echo "The demo world is in $world; build/tools/fakecontentserver --world \"$world\" serves it."
   exit 0
 fi
+# The place names of the world (countries, oceans): the file the default EDITLIST setting names.
+cp "$world/labels/Ortsnamen.lbl" "$program/Ortsnamen.lbl"
 
 # The demo content server on a free loopback port; it also ends by itself when this script is gone.
 runtime=$(mktemp -d)

@@ -50,7 +50,6 @@ class CGlobalContext {
 
   // View values that the settings file sets.
   float gZoomDistanceKm = 0.0f;  // the camera's distance above the globe in km
-  float gLabelFontSize = 0.0f;   // size factor of the map labels
   float gProfileScale = 1.0f;    // height scale of the relief profile (1 to 4)
 
   // The OpenGL texture names of the motorway texture for the line layers (0: none), set by the

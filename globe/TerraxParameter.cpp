@@ -13,6 +13,7 @@
 #include "base/FileIO.h"
 #include "base/Parser.h"
 #include "globe/GlobalContext.h"
+#include "graphics/TextString.h"
 
 const char* const gParamKeys[PARAM_COUNT + 1] = {
     "GLOBAL_ROT_X",      "GLOBAL_ROT_Y",     "GLOBAL_TRANS_X",    "GLOBAL_TRANS_Y",   "LANDSCAPE",
@@ -269,7 +270,7 @@ void LoadFontSize(CTerraxParameter& p, const SParamRow&, const Fields& f) {
   float v = 0.0f;
   if (!ReadFloat(f, 1, &v)) return;
   p.mFontSize = v;
-  gContext.gLabelFontSize = v;
+  gLabelFontSize = v;  // the map labels' size factor, read by the labels themselves
 }
 
 void LoadVersion(CTerraxParameter& p, const SParamRow&, const Fields& f) {

@@ -8,6 +8,7 @@
 #include "base/Debug.h"
 #include "globe/GlobalContext.h"
 #include "globe/TerraxParameter.h"
+#include "graphics/TextString.h"
 #include "tests/base/LocaleGuard.h"
 #include "tests/support/TempFiles.h"
 
@@ -35,7 +36,7 @@ std::vector<std::string> SplitCrLf(const std::string& text) {
 // log's level as it was (the DEBUG key raises it).
 void ResetContext() {
   gContext.gZoomDistanceKm = 0.0f;
-  gContext.gLabelFontSize = 0.0f;
+  gLabelFontSize = 0.0f;
   gContext.gProfileScale = 1.0f;
   gContext.mUserFilePath.reset();
 }
@@ -289,7 +290,7 @@ void ExpectRoundTrip(const CTerraxParameter& q, const RoundTripSet& s) {
   EXPECT_EQ(q.mNameList.mText, s.nameList);
   EXPECT_TRUE(q.mNameList.mDelete);
   EXPECT_EQ(q.mFontSize, 1.5f);
-  EXPECT_EQ(gContext.gLabelFontSize, 1.5f);
+  EXPECT_EQ(gLabelFontSize, 1.5f);
   EXPECT_EQ(q.mLandFirstFlags, -7);
   EXPECT_EQ(q.mFogDensity, 0.125f);
   EXPECT_EQ(q.mGamma, 1.25f);
@@ -419,7 +420,7 @@ std::vector<FileCase> FileCases() {
       {"process-wide values", "ABSTAND_KM 800.5\r\nFONTSIZE 1.25\r\nPROFILESCALE 3\r\nUSERFILEPATH \"/srv/klasse\"\r\n", true,
        [](const CTerraxParameter& p) {
          EXPECT_EQ(gContext.gZoomDistanceKm, 800.5f);
-         EXPECT_EQ(gContext.gLabelFontSize, 1.25f);
+         EXPECT_EQ(gLabelFontSize, 1.25f);
          EXPECT_EQ(p.mFontSize, 1.25f);
          EXPECT_EQ(gContext.gProfileScale, 3.0f);
          EXPECT_EQ(gContext.mUserFilePath, std::optional<std::string>("/srv/klasse"));
@@ -456,7 +457,7 @@ std::vector<FileCase> FileCases() {
          EXPECT_EQ(p.mFogDensity, 0.3f);
          EXPECT_EQ(gContext.gZoomDistanceKm, 0.0f);
          EXPECT_EQ(p.mFontSize, 0.0f);
-         EXPECT_EQ(gContext.gLabelFontSize, 0.0f);
+         EXPECT_EQ(gLabelFontSize, 0.0f);
          EXPECT_EQ(p.mMapType, 0);
          EXPECT_EQ(p.mLupe, 36);
          EXPECT_EQ(p.mTranspSliderPos[0], 5);
@@ -572,7 +573,7 @@ TEST_F(ParamsTest, MissingFileChangesNothing) {
 TEST_F(ParamsTest, SavedValuesOfTheSpecialKeys) {
   CTerraxParameter p;
   ASSERT_TRUE(p.LoadParams(Put("LUPE 3\r\nFONTSIZE 2.5\r\n3DOBJECTS 1\r\nSYMBOLS 0\r\n").c_str()));
-  gContext.gLabelFontSize = 9.0f;  // the label size of the run does not go into the file
+  gLabelFontSize = 9.0f;  // the label size of the run does not go into the file
   EXPECT_EQ(SavedLine(p, "LUPE"), "LUPE 3");
   EXPECT_EQ(SavedLine(p, "FONTSIZE"), "FONTSIZE 2.500000");
   const std::string saved = Saved(p);

@@ -27,7 +27,7 @@ std::string SettingsFile() {
       {"CONTOUR_LAND", "0"},    {"CONTOUR_SEA", "0"},       {"POLITICAL_BORDERS", "1"},
       {"RIVERS_0", "0"},        {"RIVERS_1", "0"},          {"ABSTAND_KM", "12000.000000"},
       {"ONLINE_SLOT", "1"},     {"TEXT_TOWNS", "1"},        {"TEXT_COUNTRY", "1"},
-      {"EDITLIST", "\"\""},     {"TEXTHREAD", "1"},         {"LINKCLICK", "0"},
+      {"EDITLIST", "\"Ortsnamen.lbl\""}, {"TEXTHREAD", "1"},         {"LINKCLICK", "0"},
       {"ROLLOVER", "1"},        {"ELEMINATION", "0"},       {"DELNAME", "0"},
       {"FONTSIZE", "1.000000"}, {"LAYOUT", "1"},            {"PROVINZ_BORDERS", "0"},
       {"URBANSPRAWLS", "0"},    {"TOWNS>3MIO", "1"},        {"TOWNS>1MIO", "1"},
