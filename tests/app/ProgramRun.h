@@ -157,15 +157,16 @@ class CChild {
   void Signal(int sig) {
     if (Running()) kill(mPid, sig);
   }
-  // Waits for the end; kills the process after limitSeconds from its start.
+  // Waits for the end; kills the process when it has not ended limitSeconds after this call.
   SRunResult Wait(int limitSeconds) {
     SRunResult result;
     if (mPid <= 0) {
       result.exitCode = -2;
       return result;
     }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
     while (Running()) {
-      if (std::chrono::steady_clock::now() - mStart > std::chrono::seconds(limitSeconds)) {
+      if (std::chrono::steady_clock::now() > deadline) {
         kill(mPid, SIGKILL);
         int status = 0;
         waitpid(mPid, &status, 0);
