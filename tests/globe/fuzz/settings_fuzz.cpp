@@ -11,6 +11,7 @@
 #include "base/Debug.h"
 #include "globe/GlobalContext.h"
 #include "globe/TerraxParameter.h"
+#include "graphics/TextString.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ std::string Contents(const std::string& path) {
 
 void ResetContext() {
   gContext.gZoomDistanceKm = 0.0f;
-  gContext.gLabelFontSize = 0.0f;
+  gLabelFontSize = 0.0f;
   gContext.gProfileScale = 1.0f;
   gContext.mUserFilePath.reset();
 }
