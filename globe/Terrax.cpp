@@ -74,16 +74,19 @@ void C3DTerrax::DrawDrawLines() {
   glDisable(GL_CLIP_PLANE0);
 }
 
+std::set<CSegment> C3DTerrax::ViewTiles() const {
+  std::set<CSegment> tiles = mVisibleSegmentsSet;
+  tiles.insert(mRejectedHitsSet.begin(), mRejectedHitsSet.end());
+  return tiles;
+}
+
 bool C3DTerrax::PickSegment(int x, int y, CSegment* out) {
   // The tiles of the current level under the view, those that came empty too: a point of the
   // globe is found whether or not its tile has imagery.
-  std::set<CSegment> under;
-  for (const std::set<CSegment>* found : {&mVisibleSegmentsSet, &mRejectedHitsSet}) {
-    for (const CSegment& s : *found) {
-      if (s.level == mLevel) under.insert(s);
-    }
+  mCandidateSegments.clear();
+  for (const CSegment& s : ViewTiles()) {
+    if (s.level == mLevel) mCandidateSegments.push_back(s);
   }
-  mCandidateSegments.assign(under.begin(), under.end());
   mTestLevel = mLevel;
   // The colour pass draws candidate k in the colour 1000 + k; the background stays 0.
   const unsigned colour = mOpenGL->ReadPickColor(x, y);

@@ -708,6 +708,9 @@ class C3DTerrax : public CTerraxParameter {
   // The hits of the last visible-tile search that were left out as rejected: never asked for again,
   // but the globe lies under them all the same, so the picks of the measuring tools still find them.
   std::set<CSegment> mRejectedHitsSet;
+  // Every tile of the view: the visible ones and the hits that came empty. The overlays and labels
+  // of the view are fetched and shown there as elsewhere.
+  std::set<CSegment> ViewTiles() const;
   CGL_EllipsoidPatched* mErde[kLevelCount];          // the tiled earth of each level; made once, never freed
   CGL_EllipsoidPatched* mErdeSegments[kLevelCount];  // draws the candidate tiles of each level
   CGL_Sphere mErdeSmall;  // the small orientation globe

@@ -30,7 +30,7 @@ void C3DTerrax::LoadTextLists() {
 }
 
 void C3DTerrax::UpdateVisibleStrings() {
-  ::UpdateVisibleStrings(mPlaceNames, mUserTexts, mVisibleSegmentsSet, mLevel, gContext.gZoomDistanceKm,
+  ::UpdateVisibleStrings(mPlaceNames, mUserTexts, ViewTiles(), mLevel, gContext.gZoomDistanceKm,
                          GetLabelScale());
 }
 
@@ -40,7 +40,7 @@ void C3DTerrax::DrawStringList() {
   glDisable(GL_DEPTH_TEST);
   if (!mLabelHold) {
     SetDefaultMaterial();
-    DrawStringLists(mPlaceNames, mUserTexts, mVisibleSegmentsSet, mLevel, gContext.gZoomDistanceKm, scale);
+    DrawStringLists(mPlaceNames, mUserTexts, ViewTiles(), mLevel, gContext.gZoomDistanceKm, scale);
     SetDefaultMaterial();
   }
   glEnable(GL_DEPTH_TEST);

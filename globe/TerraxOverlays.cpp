@@ -48,15 +48,18 @@ void C3DTerrax::LoadLineSegments() {
   // The tiles come over the program's connection to the content server.
   if (!mOverlayFetch.receive && gWinHttp) BindOverlayFetch(mOverlayFetch, gWinHttp);
 
-  if (n > 0) mLineSegmentList.CreateLineTiles(mVisibleSegmentsSet, mLevel, ids, n);
-  mTextSegmentList.CreateTownTiles(mVisibleSegmentsSet, mLevel, gEmptyTownSegments);
+  // The overlays of every tile of the view, also where no imagery came.
+  const std::set<CSegment> view = ViewTiles();
+  if (n > 0) mLineSegmentList.CreateLineTiles(view, mLevel, ids, n);
+  mTextSegmentList.CreateTownTiles(view, mLevel, gEmptyTownSegments);
 }
 
 void C3DTerrax::RemoveUnusedLineSegments() {
   gDebug << "C3DTerrax::RemoveUnusedLineSegments START" << DEBUG_ENDL;
-  auto unused = [this](const CSegmentElem& tile) {
+  const std::set<CSegment> view = ViewTiles();
+  auto unused = [this, &view](const CSegmentElem& tile) {
     const CSegment at(tile.x, tile.y, tile.level);
-    return mVisibleSegmentsSet.count(at) == 0 && !mTextureCache.ContainsLoaded(at);
+    return view.count(at) == 0 && !mTextureCache.ContainsLoaded(at);
   };
   std::vector<CSegmentElem*> gone;
   for (CSegmentElem* tile : mLineSegmentList.mSegmentList) {
@@ -68,7 +71,7 @@ void C3DTerrax::RemoveUnusedLineSegments() {
   for (CSegmentElem* tile : mTextSegmentList.mSegmentList) {
     const bool goes = unused(*tile);
     CDebug line = gDebug << "tse xseg=" << tile->x << " yseg=" << tile->y << " level=" << tile->level
-                         << " mVisibleSegmentsSet.size=" << static_cast<unsigned long>(mVisibleSegmentsSet.size());
+                         << " view tiles=" << static_cast<unsigned long>(view.size());
     if (goes) line << " wird gel\xF6scht";
     line << DEBUG_ENDL;
     if (goes) gone.push_back(tile);
@@ -143,7 +146,7 @@ void C3DTerrax::DrawGradnetz() {
     ProjectLonLat(static_cast<float>(lon), static_cast<float>(lat), &x, &y, nullptr);
     return true;
   };
-  mGradSegmentList.Draw(mLevel, mVisibleSegmentsSet, *earth, mOpenGL, mGradnetzTexts, project);
+  mGradSegmentList.Draw(mLevel, ViewTiles(), *earth, mOpenGL, mGradnetzTexts, project);
 }
 
 void C3DTerrax::DrawGradnetzText() {

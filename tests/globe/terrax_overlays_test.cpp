@@ -385,6 +385,23 @@ TEST_F(TerraxOverlays, ARoundCreatesTilesOfTheCurrentLevelForTheLayersActiveAtTh
   }
 }
 
+// Where the server had no imagery for a tile of the view (the tile is never asked for again), its
+// borders and towns are fetched all the same and kept from round to round.
+TEST_F(TerraxOverlays, TilesOfTheViewWithoutImageryStillGetTheirBordersAndTowns) {
+  SetLineLayerVisible(1, true);  // province borders: up to 9600 km
+  g.mLevel = 4;
+  gContext.gZoomDistanceKm = 3000;
+  for (int x = 0; x < 3; ++x) g.mRejectedHitsSet.insert(CSegment(x, 0, 4));
+  g.mVisibleSegmentsSet.insert(CSegment(3, 0, 4));
+  g.LoadLineSegments();
+  EXPECT_EQ(g.mLineSegmentList.mSegmentList.size(), 4u);
+  EXPECT_EQ(g.mTextSegmentList.mSegmentList.size(), 4u);
+  g.ClearNewOverlaySegments();
+  g.LoadLineSegments();  // the next round: nothing of the view goes as unused
+  EXPECT_EQ(g.mLineSegmentList.mSegmentList.size(), 4u);
+  EXPECT_EQ(g.mTextSegmentList.mSegmentList.size(), 4u);
+}
+
 TEST_F(TerraxOverlays, TheGraticulesLabelsFollowTheSpacingOfEachLevelOncePerLine) {
   UseTestContext(400, 400);
   g.SetOption(OPTION_GRADNETZ, true);
