@@ -291,6 +291,6 @@ void C3DTerrax::MouseWheel(int delta, bool) {
       return;
     }
   }
-  Action(delta, 0);
+  Action(delta, 1);  // the zoom slider follows the altitude
   mWheelStepMode = 0;
 }

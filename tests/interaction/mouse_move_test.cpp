@@ -342,6 +342,10 @@ TEST_F(MouseMove, TheWheelScrollsTheLegendOrTheDocumentListElseItZooms) {
   mGlobe->MouseWheel(-120, true);
   EXPECT_NEAR(gContext.gZoomDistanceKm, 1000 * std::pow(2, 0.125), 1e-2);
   EXPECT_EQ(mGlobe->mWheelStepMode, 0);
+  const auto slider = Ui().CallsOf(EZ3DcomSetSliderValue);
+  ASSERT_FALSE(slider.empty()) << "the zoom slider follows the wheel";
+  EXPECT_EQ(slider.back().name, "ZoomButton2");
+  EXPECT_NEAR(slider.back().x, std::pow((gContext.gZoomDistanceKm - 0.3) / 12800, 0.2), 1e-5);
 
   Ui().hits.insert("Dokulist");
   const float before = gContext.gZoomDistanceKm;
