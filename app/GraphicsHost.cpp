@@ -1,6 +1,7 @@
 #include "app/GraphicsHost.h"
 
 #include "content/Drucker.h"
+#include "content/FileCache.h"
 #include "globe/Program.h"
 #include "platform/process.h"
 
@@ -26,5 +27,6 @@ SGraphicsHost ProgramGraphicsHost() {
   host.showMessage = ShowMessageBox;
   host.fatalError = ShowAndEnd;
   host.printPicture = PrintProgramPicture;
+  host.findCachedFile = FindCachedFile;  // the document patches' descriptors and pictures
   return host;
 }

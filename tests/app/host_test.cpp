@@ -2,6 +2,7 @@
 
 #include "app/GraphicsHost.h"
 #include "content/Drucker.h"
+#include "content/FileCache.h"
 #include "globe/Program.h"
 #include "platform/messagebox.h"
 
@@ -53,7 +54,7 @@ TEST(ProgramGraphicsHost, MainWindowColoursAndMessages) {
   host.showMessage("Fehler beim Schreiben der Datei x.jpg");
   ASSERT_EQ(recorder.Boxes().size(), 1u);
   EXPECT_EQ(recorder.Boxes()[0].caption, "Velmora Minoka-Terrax");
-  EXPECT_EQ(host.findCachedFile, nullptr);
+  EXPECT_EQ(host.findCachedFile, &FindCachedFile) << "the document patches read the program's file cache";
   EXPECT_EQ(host.printPicture, &PrintProgramPicture);
   EXPECT_EQ(host.drawFeedbackPass, nullptr);
   EXPECT_EQ(host.drawColourPickPass, nullptr);
