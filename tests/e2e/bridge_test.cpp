@@ -166,11 +166,22 @@ TEST_F(E2eBridge, LinksMoveTheRunningGlobeAndOpenADocument) {
       [&](const SScreen& s) { return e2e::CountChanged(s, paris, 0, 64, kScreenWidth, kScreenHeight, 60) > 3000; }, 30,
       &document))
       << globe.Err().substr(0, 3000);
-  // Its pictures lie on the globe once the frames draw document patches.
+  // Its pictures lie on the globe once the frames draw document patches: the map's pale political
+  // colours cover most of the view over Germany, where the satellite imagery is dark green and brown.
   const bool patches = !e2e::ProgramStandsIn("COpenGL::DrawEarthOnly");
   if (patches) {
-    EXPECT_TRUE(e2e::WaitForScreen(
-        [&](const SScreen& s) { return e2e::CountChanged(s, paris, 300, 150, 1000, 700, 40) > 40000; }, 30, &document));
+    auto pale = [](uint32_t p) {
+      const int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+      const int lo = std::min({r, g, b}), hi = std::max({r, g, b});
+      return lo >= 130 && hi - lo >= 25;
+    };
+    auto mapShown = [&](const SScreen& s) {
+      size_t n = 0;
+      for (int y = 150; y < 700; ++y)
+        for (int x = 300; x < 1000; ++x) n += pale(s.At(x, y)) ? 1 : 0;
+      return n > 100000;
+    };
+    EXPECT_TRUE(e2e::WaitForScreen(mapShown, 30, &document)) << "the document's map lies on the globe";
   }
   document.WritePpm(e2e::ShotPath("bridge-3-document"));
 
