@@ -400,6 +400,16 @@ TEST(ProgramData, TheMissingTilePictureIsATileOfTheMissingDataColour) {
   delete[] tga.mData;
 }
 
+// A viewport of width x height with one unit per pixel, y counted from the bottom.
+void PixelView(int width, int height) {
+  glViewport(0, 0, width, height);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, width, 0, height, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+}
+
 // The measuring tool's markers as the program cuts and draws them from "files\tab01.png": the
 // ruler shows in marker 1 (on a plate of its own), the readout plate in marker 2 is dark without
 // any of the ruler on it.
@@ -407,12 +417,7 @@ TEST(ProgramData, TheMeasuringMarkersShowTheRulerAndTheReadoutPlate) {
   SGraphicsHost host;
   host.clientRect = [] { return plat::RECT{0, 0, 256, 256}; };
   SetGraphicsHost(host);
-  glViewport(0, 0, 256, 256);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0, 256, 0, 256, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  PixelView(256, 256);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_LIGHTING);
   glClearColor(1, 1, 1, 1);
@@ -568,12 +573,7 @@ TEST(ProgramData, WordDrawnThroughTheLibraryIsLegible) {
   r.mData = const_cast<char*>(word.c_str());
   r.mX = 20;
   r.mY = 100;
-  glViewport(0, 0, 800, 200);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
-  glOrtho(0, 800, 0, 200, -1, 1);
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
+  PixelView(800, 200);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT);
   glColor4f(1, 1, 1, 1);

@@ -139,12 +139,13 @@ void CSceneGlobe::View(double lon, double lat, float zoomKm) {
   mOpenGL->SetPerspective();
 }
 
-void CSceneGlobe::LoadSlot(int index, const CSegment& tile, uint32_t rgb) {
+void CSceneGlobe::LoadSlot(int index, const CSegment& tile, uint32_t rgb) { LoadSlotPixels(index, tile, Solid(rgb)); }
+
+void CSceneGlobe::LoadSlotPixels(int index, const CSegment& tile, std::vector<unsigned char> pixels) {
   STextureSlot* slot = mTextureCache.Slot(index);
   ASSERT_NE(slot, nullptr);
   mTextureCache.AssignSlot(index, tile);
   slot->flags |= kSlotLoaded;
-  std::vector<unsigned char> pixels = Solid(rgb);
   CDataRect picture;
   picture.mData = pixels.data();
   picture.mWidth = 256;

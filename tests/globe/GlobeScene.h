@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "globe/Terrax.h"
 #include "tests/support/TempFiles.h"
@@ -38,6 +39,8 @@ class CSceneGlobe : public C3DTerrax {
   void View(double lon, double lat, float zoomKm);
   // Slot index holds tile in one colour (reserved and loaded); the slots are sorted afterwards.
   void LoadSlot(int index, const CSegment& tile, uint32_t rgb);
+  // The same with the tile's own 256 x 256 RGB picture.
+  void LoadSlotPixels(int index, const CSegment& tile, std::vector<unsigned char> rgb);
   // The 3D part of the globe frame, and the colour of the pixel where a point of the surface lies
   // (0xRRGGBB; 0xFFFFFFFF when the point is outside the view).
   void DrawEarth();

@@ -126,21 +126,9 @@ class VisibleTilesFrame : public ::testing::Test {
       for (int x = x0; x <= x1; ++x) {
         const CSegment tile(((x % w) + w) % w, y, level);
         if (mNextSlot >= CTextureCache::kSlotCount || mGlobe.mTextureCache.ContainsLoaded(tile)) continue;
-        STextureSlot* slot = mGlobe.mTextureCache.Slot(mNextSlot);
-        mGlobe.mTextureCache.AssignSlot(mNextSlot, tile);
-        slot->flags |= kSlotLoaded;
-        std::vector<unsigned char> pixels = Pattern(tile);
-        CDataRect picture;
-        picture.mData = pixels.data();
-        picture.mWidth = 256;
-        picture.mHeight = 256;
-        picture.mBits = 24;
-        ASSERT_TRUE(UploadTileTexture(slot->texture, picture, 256, 256));
-        picture.mData = nullptr;
-        ++mNextSlot;
+        mGlobe.LoadSlotPixels(mNextSlot++, tile, Pattern(tile));
       }
     }
-    mGlobe.mTextureCache.SortByLevel();
   }
 
   std::vector<unsigned char> Frame(bool skipHidden) {
